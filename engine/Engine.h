@@ -1,0 +1,47 @@
+// The calculator engine: a four-function calculator with percent, worked
+// strictly left to right, whose one output is the main display's text.
+//
+// The commands take the character their sender carries: the digit of a
+// click area "cislo<d>", the operator of an operator carrier's caption.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Display.h"
+#include "NumberText.h"
+
+namespace marvolt {
+
+enum class TEntryState : std::uint8_t { esNewNumber = 0, esEntering = 1, esError = 2 };
+
+class TCalcEngine {
+public:
+    explicit TCalcEngine(IDisplay& display) : Display(display) {}
+
+    void NumberButtonClick(char digit);   // '0' .. '9'
+    void PointButtonClick();
+    void BackButtonClick();
+    void ClearButtonClick();
+    // '+', '-', '*', '/', '=', '%'.  Throws EConvertError when EntryText no
+    // longer reads because the decimal mark changed (nothing changed), and
+    // EOverflow when a result leaves the extended range (only EntryState
+    // changed).
+    void DoCalc(char op);
+    void NegativeButtonClick();           // the sign command: no effect
+
+    TEntryState EntryState = TEntryState::esNewNumber;
+    char PendingOperator = '=';
+    Extended Accumulator = 0;
+    bool ResultNegative = false;
+    std::string EntryText = "0";          // the magnitude, never signed
+
+private:
+    void SetNumber(const std::string& text);
+    void ShowError();
+    void ShowEntry();                     // EntryText, with "-" for a negative result
+
+    IDisplay& Display;
+};
+
+}  // namespace marvolt

@@ -1,0 +1,342 @@
+// Checks the committed skin picture and its 2x rendering pixel by pixel:
+// what the shaped window makes see-through, what the displays and click
+// areas lie on, and the exact colours the window draws against.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, Rgb c)
+{
+    return out << '(' << int(c.r) << ',' << int(c.g) << ',' << int(c.b) << ')';
+}
+
+constexpr Rgb keyColour{172, 172, 172};
+constexpr Rgb silver{192, 192, 192};
+constexpr Rgb white{255, 255, 255};
+constexpr Rgb orange{254, 146, 19};
+constexpr Rgb keyFace{58, 61, 68};
+
+constexpr int pictureWidth = 414;
+constexpr int pictureHeight = 499;
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+
+    Rgb at(int x, int y) const { return pixels.at(std::size_t(y) * width + x); }
+};
+
+const std::string skinDir = SKIN_DIR;
+
+std::vector<std::uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open " + path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::uint32_t le(const std::vector<std::uint8_t>& bytes, std::size_t offset, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | bytes.at(offset + i);
+    return value;
+}
+
+// The BMP header fields a 24-bit, uncompressed, bottom-up 414 x 499 picture has.
+struct HeaderField {
+    const char* name;
+    std::size_t offset;
+    int size;
+    std::uint32_t expected;
+};
+
+constexpr std::size_t bmpRowBytes = (pictureWidth * 3 + 3) / 4 * 4;
+constexpr std::uint32_t bmpPixelBytes = bmpRowBytes * pictureHeight;
+
+constexpr std::array<HeaderField, 10> bmpHeader{{
+    {"signature", 0, 2, 'B' | 'M' << 8},
+    {"file size", 2, 4, 54 + bmpPixelBytes},
+    {"pixel data offset", 10, 4, 54},
+    {"info header size", 14, 4, 40},
+    {"width", 18, 4, pictureWidth},
+    {"height (positive: bottom-up)", 22, 4, pictureHeight},
+    {"planes", 26, 2, 1},
+    {"bits per pixel", 28, 2, 24},
+    {"compression (BI_RGB)", 30, 4, 0},
+    {"colours used", 46, 4, 0},
+}};
+
+Image loadBmp(const std::string& path)
+{
+    const auto bytes = readFile(path);
+    for (const auto& field : bmpHeader)
+        if (le(bytes, field.offset, field.size) != field.expected)
+            throw std::runtime_error(path + ": unexpected " + field.name);
+    Image image{pictureWidth, pictureHeight, {}};
+    image.pixels.reserve(std::size_t(pictureWidth) * pictureHeight);
+    for (int y = 0; y < pictureHeight; ++y) {
+        const std::size_t row = 54 + std::size_t(pictureHeight - 1 - y) * bmpRowBytes;
+        for (int x = 0; x < pictureWidth; ++x) {
+            const std::size_t i = row + 3 * std::size_t(x);
+            image.pixels.push_back({bytes.at(i + 2), bytes.at(i + 1), bytes.at(i)});
+        }
+    }
+    return image;
+}
+
+Image loadPng(const std::string& path)
+{
+    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("cannot read " + path);
+    Image image{cairo_image_surface_get_width(surface.get()),
+                cairo_image_surface_get_height(surface.get()), {}};
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const auto argb = *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x);
+            if (argb >> 24 != 0xff)
+                throw std::runtime_error(path + ": the picture must be opaque");
+            image.pixels.push_back({std::uint8_t(argb >> 16), std::uint8_t(argb >> 8),
+                                    std::uint8_t(argb)});
+        }
+    return image;
+}
+
+const Image& skin1x()
+{
+    static const Image image = loadBmp(skinDir + "/skin.bmp");
+    return image;
+}
+
+const Image& skin2x()
+{
+    static const Image image = loadPng(skinDir + "/skin@2x.png");
+    return image;
+}
+
+// An inclusive pixel range in the picture's 1x coordinates.
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+struct Rendering {
+    const char* name;
+    const Image& (*image)();
+    int scale;
+};
+
+void PrintTo(const Rendering& rendering, std::ostream* out)
+{
+    *out << rendering.name;
+}
+
+const std::array<Rendering, 2> renderings{{{"1x", skin1x, 1}, {"2x", skin2x, 2}}};
+
+// Calls f(x, y) for every pixel of the rendering that lies in the 1x box.
+template <typename F>
+void forEachPixel(const Box& box, int scale, F f)
+{
+    for (int y = box.y0 * scale; y < (box.y1 + 1) * scale; ++y)
+        for (int x = box.x0 * scale; x < (box.x1 + 1) * scale; ++x)
+            f(x, y);
+}
+
+class SkinRendering : public testing::TestWithParam<Rendering> {
+protected:
+    const Image& image() const { return GetParam().image(); }
+    int scale() const { return GetParam().scale; }
+
+    // Expects every pixel of the box to have the colour; stops at the first miss.
+    void expectFilled(const char* what, const Box& box, Rgb colour) const
+    {
+        bool ok = true;
+        forEachPixel(box, scale(), [&](int x, int y) {
+            if (ok && image().at(x, y) != colour) {
+                ADD_FAILURE() << what << " at " << x << ',' << y << " is " << image().at(x, y)
+                              << ", expected " << colour;
+                ok = false;
+            }
+        });
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Skin, SkinRendering, testing::ValuesIn(renderings),
+                         [](const auto& info) { return std::string("at") + info.param.name; });
+
+TEST(SkinFormat, BmpIs24BitUncompressedBottomUp414x499)
+{
+    const auto bytes = readFile(skinDir + "/skin.bmp");
+    for (const auto& field : bmpHeader)
+        EXPECT_EQ(le(bytes, field.offset, field.size), field.expected) << field.name;
+    EXPECT_EQ(bytes.size(), 54 + bmpPixelBytes);
+}
+
+TEST_P(SkinRendering, IsTheSkinSizeTimesTheScale)
+{
+    EXPECT_EQ(image().width, pictureWidth * scale());
+    EXPECT_EQ(image().height, pictureHeight * scale());
+}
+
+TEST_P(SkinRendering, NothingIsDrawnOutsideTheDrawingArea)
+{
+    for (const Box& band : {Box{0, 0, 413, 4}, Box{0, 495, 413, 498}, Box{0, 0, 4, 498},
+                            Box{410, 0, 413, 498}})
+        expectFilled("border band", band, keyColour);
+}
+
+// A point inside each see-through gap that the drawing encloses.
+struct Gap {
+    const char* name;
+    int x, y;
+};
+
+constexpr std::array<Gap, 4> gaps{{
+    {"between hose and pump body", 50, 320},
+    {"between pump and attendant", 242, 300},
+    {"under the attendant's bent arm", 360, 195},
+    {"between the attendant's legs", 304, 400},
+}};
+
+// Whether the key-coloured region around (x, y) reaches the picture's edge.
+bool reachesEdge(const Image& image, int x, int y)
+{
+    std::vector<bool> seen(image.pixels.size());
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        if (px < 0 || py < 0 || px >= image.width || py >= image.height)
+            return true;
+        const std::size_t i = std::size_t(py) * image.width + px;
+        if (seen[i] || image.pixels[i] != keyColour)
+            continue;
+        seen[i] = true;
+        todo.insert(todo.end(), {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}});
+    }
+    return false;
+}
+
+TEST_P(SkinRendering, EnclosedGapsAreSeeThrough)
+{
+    for (const auto& gap : gaps) {
+        const int x = gap.x * scale(), y = gap.y * scale();
+        EXPECT_EQ(image().at(x, y), keyColour) << gap.name;
+        EXPECT_FALSE(reachesEdge(image(), x, y)) << gap.name << " is not enclosed";
+    }
+}
+
+TEST_P(SkinRendering, DisplaySlotsAreExactlySilver)
+{
+    for (const Box& slot : {Box{89, 146, 199, 164}, Box{89, 192, 199, 210}})
+        expectFilled("display slot", slot, silver);
+}
+
+// The click areas over the drawn keys and window buttons (left, top, width, height).
+struct ClickArea {
+    const char* name;
+    int left, top, width, height;
+};
+
+constexpr std::array<ClickArea, 22> clickAreas{{
+    {"Image3", 86, 256, 21, 24},  {"Image4", 116, 256, 21, 24}, {"Image5", 146, 256, 21, 24},
+    {"Image7", 178, 256, 21, 24}, {"cislo7", 86, 286, 21, 24},  {"cislo8", 118, 286, 21, 24},
+    {"cislo9", 146, 286, 21, 24}, {"Image8", 178, 286, 21, 24}, {"cislo4", 86, 316, 21, 24},
+    {"cislo5", 118, 316, 21, 24}, {"cislo6", 146, 316, 21, 24}, {"Image9", 178, 316, 21, 24},
+    {"cislo1", 86, 346, 21, 24},  {"cislo2", 118, 346, 21, 24}, {"cislo3", 146, 346, 21, 24},
+    {"Image10", 178, 346, 21, 24}, {"cislo0", 86, 376, 21, 24}, {"Image6", 118, 376, 21, 24},
+    {"echange", 146, 376, 21, 24}, {"Image11", 178, 376, 21, 24}, {"Image12", 346, 6, 25, 25},
+    {"Image2", 378, 6, 25, 25},
+}};
+
+TEST_P(SkinRendering, NoClickAreaHasTheKeyColour)
+{
+    for (const auto& area : clickAreas) {
+        int seeThrough = 0;
+        forEachPixel({area.left, area.top, area.left + area.width - 1, area.top + area.height - 1},
+                     scale(), [&](int x, int y) { seeThrough += image().at(x, y) == keyColour; });
+        EXPECT_EQ(seeThrough, 0) << area.name;
+    }
+}
+
+TEST_P(SkinRendering, KeyFacesAreDarkWithWhiteSymbols)
+{
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 4; ++col) {
+            const int x = 87 + 30 * col, y = 258 + 30 * row;
+            const std::string key = "key face at " + std::to_string(x) + ',' + std::to_string(y);
+            for (const Box& corner : {Box{x, y, x, y}, Box{x + 19, y, x + 19, y},
+                                      Box{x, y + 19, x, y + 19}, Box{x + 19, y + 19, x + 19, y + 19}})
+                expectFilled(key.c_str(), corner, keyFace);
+            int symbol = 0, foreign = 0;
+            forEachPixel({x, y, x + 19, y + 19}, scale(), [&](int px, int py) {
+                const Rgb c = image().at(px, py);
+                symbol += c == white;
+                foreign += c.r < keyFace.r || c.g < keyFace.g || c.b < keyFace.b;
+            });
+            EXPECT_GT(symbol, 0) << key << " has no white symbol";
+            EXPECT_EQ(foreign, 0) << key << " has pixels darker than its face";
+        }
+}
+
+TEST_P(SkinRendering, WebStripIsWhiteInsideAnOrangeFrame)
+{
+    expectFilled("web strip", {9, 448, 404, 490}, white);
+    // The frame's straight runs; the curved corners take up to 8 pixels.
+    for (const Box& edge : {Box{14, 444, 399, 447}, Box{14, 491, 399, 494}, Box{5, 453, 8, 485},
+                            Box{405, 453, 408, 485}})
+        expectFilled("web strip frame", edge, orange);
+}
+
+TEST_P(SkinRendering, WindowButtonsAreWhiteInsideOrangeSquares)
+{
+    for (const auto& [name, left, top] : {std::tuple{"minimise", 346, 5}, {"close", 377, 5}}) {
+        for (const Box& edge : {Box{left, top, left + 26, top + 2},
+                                Box{left, top + 24, left + 26, top + 26},
+                                Box{left, top, left + 2, top + 26},
+                                Box{left + 24, top, left + 26, top + 26}})
+            expectFilled(name, edge, orange);
+        for (const Box& face : {Box{left + 3, top + 3, left + 6, top + 6},
+                                Box{left + 20, top + 3, left + 23, top + 6}})
+            expectFilled(name, face, white);
+    }
+}
+
+// The window cuts its shape from the 1x picture at every scale, so the 2x
+// rendering must be see-through exactly where the 1x picture is: no grey
+// inside the shape, nothing drawn that the shape would cut off.
+TEST(SkinHiDpi, SeeThroughPixelsMatchThe1xPictureExactly)
+{
+    const Image& small = skin1x();
+    const Image& large = skin2x();
+    ASSERT_EQ(large.width, 2 * small.width);
+    ASSERT_EQ(large.height, 2 * small.height);
+    int mismatches = 0;
+    for (int y = 0; y < large.height; ++y)
+        for (int x = 0; x < large.width; ++x)
+            mismatches += (large.at(x, y) == keyColour) != (small.at(x / 2, y / 2) == keyColour);
+    EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// marvolt-keys: works the calculator core from standard input.
+//
+// Every UTF-8 character of the input is one input: "\n" and "\r" press the
+// Enter key, "$" clicks the currency swap, every other character is typed
+// (byte 0x08 is backspace).  After each input one line is printed: main
+// display, second display after the next timer tick, Label1, Label2 and
+// the text of the error box the input raised, separated by tabs.
+
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "KeyDriver.h"
+
+namespace {
+
+using namespace marvolt;
+
+constexpr std::string_view Usage =
+    "usage: marvolt-keys [--decimal-mark C] < KEYS\n"
+    "\n"
+    "Works the calculator from standard input (UTF-8), one input per character:\n"
+    "  \\n or \\r   the Enter key\n"
+    "  $          a click on the currency-swap key\n"
+    "  byte 0x08  backspace\n"
+    "  other      a typed character (digits, + - * / = %, C, _, the decimal mark)\n"
+    "After each input prints one line of five tab-separated fields: main display,\n"
+    "second display after the next timer tick, Label1, Label2, error box text.\n"
+    "\n"
+    "  --decimal-mark C  use the character C as the decimal mark\n"
+    "                    (default: the decimal separator of the locale)\n"
+    "  --help            show this text\n";
+
+// Stands in for a byte that begins no valid character; it types nothing.
+constexpr char32_t Malformed = 0xFFFD;
+
+// The inputs of the next character of the input: its code point, or one
+// Malformed per byte of a malformed sequence.  Empty at the end.
+std::vector<char32_t> NextInputs(std::istream& in) {
+    const int lead = in.get();
+    if (lead == std::char_traits<char>::eof()) return {};
+    if (lead < 0x80) return {static_cast<char32_t>(lead)};
+    int length = 0;
+    char32_t code = 0;
+    int low = 0x80, high = 0xBF;   // the range of the next byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;    // no overlong form
+        if (lead == 0xED) high = 0x9F;   // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;    // no overlong form
+        if (lead == 0xF4) high = 0x8F;   // nothing above U+10FFFF
+    } else {
+        return {Malformed};
+    }
+    std::vector<char32_t> malformed{Malformed};
+    for (int i = 1; i < length; ++i) {
+        const int next = in.peek();
+        if (next < low || next > high) return malformed;
+        in.get();
+        malformed.push_back(Malformed);
+        code = code << 6 | (next & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {code};
+}
+
+int UsageError(std::string_view message) {
+    std::cerr << "marvolt-keys: " << message << "\n" << Usage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    std::setlocale(LC_NUMERIC, "");
+    InitDecimalMark();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::cout << Usage;
+            return 0;
+        }
+        if (arg != "--decimal-mark") return UsageError("unknown argument: " + std::string(arg));
+        if (++i == argc) return UsageError("--decimal-mark needs a character");
+        const std::string_view mark = argv[i];
+        if (mark.size() != 1 || static_cast<unsigned char>(mark[0]) > 0x7F)
+            return UsageError("the decimal mark must be one ASCII character");
+        SetDecimalMark(mark[0]);
+    }
+
+    TKeyDriver driver;
+    for (auto inputs = NextInputs(std::cin); !inputs.empty(); inputs = NextInputs(std::cin)) {
+        for (const char32_t input : inputs) {
+            const std::string errorBox = driver.ScriptInput(input);
+            const TTextDisplay& screen = driver.Screen();
+            std::cout << screen.Main << '\t' << screen.Other << '\t' << screen.Label1 << '\t'
+                      << screen.Label2 << '\t' << errorBox << std::endl;
+        }
+    }
+    return 0;
+}

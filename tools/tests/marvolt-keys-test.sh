@@ -1,0 +1,60 @@
+#!/bin/sh
+# Runs marvolt-keys on short key scripts and compares its lines.
+# Usage: marvolt-keys-test.sh PATH-TO-marvolt-keys
+set -eu
+tool=$1
+tab=$(printf '\t')
+failed=0
+
+check() {   # check NAME EXPECTED-FILE KEYS (a printf format) ARGS...
+    name=$1 expected=$2 keys=$3
+    shift 3
+    if ! printf "$keys" | "$tool" "$@" | diff -u "$expected" - ; then
+        echo "FAILED: $name" >&2
+        failed=1
+    fi
+}
+
+expected=$(mktemp)
+trap 'rm -f "$expected"' EXIT
+
+# Digits, mark, backspace (0x08), CR and LF as Enter, a two-byte character
+# and an invalid byte (one input each, no effect), the swap, an error box.
+sed "s/|/$tab/g" > "$expected" <<'LINES'
+7|0.23|SKK|EURO|
+7.|0.23|SKK|EURO|
+7.5|0.25|SKK|EURO|
+7.|0.23|SKK|EURO|
+7|0.23|SKK|EURO|
+7.00|0.23|SKK|EURO|
+2|0.07|SKK|EURO|
+14.00|0.46|SKK|EURO|
+14.00|0.46|SKK|EURO|
+14.00|0.46|SKK|EURO|
+14.00|0.46|SKK|EURO|
+0.46|13.86|EUR|SKK|
+1|30.13|EUR|SKK|
+1.00|30.13|EUR|SKK|
+0|0.00|EUR|SKK|
+Error|Error|EUR|SKK|
+Error|Error|EUR|SKK|'Error' is not a valid floating point value.
+0|0.00|EUR|SKK|
+LINES
+check "point mark" "$expected" '7.5\b\b*2\r\n\303\251\377$1/0=$c' --decimal-mark .
+
+# A comma as decimal mark: the point types nothing.
+sed "s/|/$tab/g" > "$expected" <<'LINES'
+1|0,03|SKK|EURO|
+1|0,03|SKK|EURO|
+1,|0,03|SKK|EURO|
+1,5|0,05|SKK|EURO|
+1,50|0,05|SKK|EURO|
+1|0,03|SKK|EURO|
+2,50|0,08|SKK|EURO|
+LINES
+check "comma mark" "$expected" '1.,5+1=' --decimal-mark ,
+
+"$tool" --help | grep -q '^usage: marvolt-keys' || { echo "FAILED: --help" >&2; failed=1; }
+if "$tool" --decimal-mark ab </dev/null 2>/dev/null; then echo "FAILED: bad mark accepted" >&2; failed=1; fi
+
+exit $failed
