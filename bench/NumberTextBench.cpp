@@ -1,7 +1,8 @@
 // The number-text conversions against the C library's conversions of the
 // same inputs: typical display texts and typical results.  Each benchmark
-// runs five times; the table at the end compares the fastest runs (C
-// library time / Marvolt time), the figure least disturbed by other load.
+// runs ten times, the runs of all benchmarks interleaved at random; the
+// table at the end compares the fastest runs (C library time / Marvolt
+// time), the figures least disturbed by other load on the machine.
 #include "NumberText.h"
 
 #include <benchmark/benchmark.h>
@@ -83,7 +84,8 @@ const Comparison Comparisons[] = {
     {"FormatFixed", FormatFixed, "snprintf(\"%.2Lf\")", Snprintf<Fixed>, Values.size(), 4},
 };
 
-constexpr int Repetitions = 5;
+constexpr int Repetitions = 10;
+constexpr double SecondsPerRun = 0.1;
 const char* const Fastest = "min";
 
 double Minimum(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
@@ -92,6 +94,7 @@ void Register(const char* name, void (*run)(benchmark::State&))
 {
     benchmark::RegisterBenchmark(name, run)
         ->Repetitions(Repetitions)
+        ->MinTime(SecondsPerRun)
         ->ComputeStatistics(Fastest, Minimum)
         ->DisplayAggregatesOnly(true);
 }
@@ -118,8 +121,13 @@ int main(int argc, char** argv)
         Register(c.ours, c.oursRun);
         Register(c.peer, c.peerRun);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Interleaving by default; a flag on the command line still decides.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -425,7 +425,7 @@ Extended ParseNumber(std::string_view text)
     if (!isWide && power > -32 && power < 32) {
         // The common case: one factor of the first table, no overflow.
         const Extended a = static_cast<Extended>(narrow);
-        value = power >= 0 ? a * P[power] : a / P[-power];
+        value = power == 0 ? a : power > 0 ? a * P[power] : a / P[-power];
     } else {
         const Extended a = isWide ? wide : static_cast<Extended>(narrow);
         if (std::isinf(a)) throw EConvertError(text);

@@ -249,7 +249,7 @@ TEST_F(NumberText, InitDecimalMarkReadsTheLocale)
     const char localeMark = DecimalMark();
     const std::string general = FormatGeneral(ParseNumber("2,5"));
     SetDecimalMark('.');
-    const std::string pointGeneral = FormatFixed(ParseNumber("2.5"));
+    const std::string pointFixed = FormatFixed(ParseNumber("2.5"));
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
     fs::remove_all(dir);
@@ -257,7 +257,7 @@ TEST_F(NumberText, InitDecimalMarkReadsTheLocale)
 
     EXPECT_EQ(localeMark, ',');
     EXPECT_EQ(general, "2,5");
-    EXPECT_EQ(pointGeneral, "2.50");
+    EXPECT_EQ(pointFixed, "2.50");
     EXPECT_EQ(DecimalMark(), '.');
 }
 
