@@ -7,7 +7,7 @@ SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Every Debian package the build, the tests and the benchmarks need.
 BUILD_PKGS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
               libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
-TEST_PKGS  := xvfb xauth openbox xdotool x11-utils imagemagick fonts-liberation
+TEST_PKGS  := xvfb xauth openbox xdotool x11-utils imagemagick fonts-liberation libxtst-dev
 BENCH_PKGS := galculator x11-apps
 SKIN_PKGS  := python3-cairo fonts-dejavu-core librsvg2-bin
 
@@ -36,8 +36,11 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
+# Without a display the calculator runs on a virtual one, long enough for a
+# screenshot.
 run: build
-	printf '12+30=$$*2=\n' | $(BUILD)/tools/marvolt-keys
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then $(BUILD)/marvolt; \
+	else tests/gui/headless-run.sh $(BUILD)/marvolt $(BUILD)/marvolt-screenshot.png; fi
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

@@ -1,0 +1,14 @@
+// The application title, shown by the task bar and heading the error boxes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marvolt {
+
+// The program file's name without its folder and without everything from
+// its first full stop on; the first letter upper-case, every later letter
+// lower-case ("/usr/bin/marvolt" gives "Marvolt").
+std::string ApplicationTitle(std::string_view programPath);
+
+}  // namespace marvolt

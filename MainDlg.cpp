@@ -1,0 +1,364 @@
+#include "MainDlg.h"
+
+#include <atkmm/object.h>
+#include <gdkmm/cursor.h>
+#include <glibmm/main.h>
+#include <glibmm/miscutils.h>
+#include <gtkmm/clipboard.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/layout.h>
+#include <gtkmm/stylecontext.h>
+
+#include <stdexcept>
+
+#include "ErrorBox.h"
+#include "KeyInput.h"
+#include "KeyMap.h"
+#include "Placement.h"
+#include "Resources.h"
+#include "Skin.h"
+
+TMarvoltForm* MarvoltForm = nullptr;
+
+namespace {
+
+using Handler = void (TMarvoltForm::*)(Gtk::Widget& Sender);
+
+// The click areas over the drawn keys and buttons, with the command each
+// runs and the name a screen reader announces.
+struct TClickArea {
+    const char* Name;
+    Handler OnClick;
+    const char* AccessibleName;
+};
+
+constexpr TClickArea ClickAreas[] = {
+    {"Image2", &TMarvoltForm::Image2Click, "close"},
+    {"Image3", &TMarvoltForm::ClearButtonClick, "clear"},
+    {"Image4", &TMarvoltForm::BackButtonClick, "backspace"},
+    {"Image5", &TMarvoltForm::Image5Click, "percent"},
+    {"cislo0", &TMarvoltForm::NumberButtonClick, "0"},
+    {"cislo1", &TMarvoltForm::NumberButtonClick, "1"},
+    {"cislo4", &TMarvoltForm::NumberButtonClick, "4"},
+    {"cislo7", &TMarvoltForm::NumberButtonClick, "7"},
+    {"cislo8", &TMarvoltForm::NumberButtonClick, "8"},
+    {"cislo5", &TMarvoltForm::NumberButtonClick, "5"},
+    {"cislo2", &TMarvoltForm::NumberButtonClick, "2"},
+    {"cislo9", &TMarvoltForm::NumberButtonClick, "9"},
+    {"cislo6", &TMarvoltForm::NumberButtonClick, "6"},
+    {"cislo3", &TMarvoltForm::NumberButtonClick, "3"},
+    {"echange", &TMarvoltForm::EuroSBClick, "swap currencies"},
+    {"Image6", &TMarvoltForm::PointButtonClick, "decimal point"},
+    {"Image7", &TMarvoltForm::Image7Click, "divide"},
+    {"Image8", &TMarvoltForm::Image8Click, "multiply"},
+    {"Image9", &TMarvoltForm::Image9Click, "minus"},
+    {"Image10", &TMarvoltForm::Image10Click, "plus"},
+    {"Image11", &TMarvoltForm::Image11Click, "equals"},
+    {"Image12", &TMarvoltForm::Image12Click, "minimise"},
+};
+
+// The hidden buttons that are bound to a command.  Only PointButton is ever
+// clicked, by the keyboard map.
+struct THiddenButton {
+    const char* Name;
+    Handler OnClick;
+};
+
+constexpr THiddenButton HiddenButtons[] = {
+    {"PointButton", &TMarvoltForm::PointButtonClick},
+    {"EuroSB", &TMarvoltForm::EuroSBClick},
+    {"NegativeButton", &TMarvoltForm::NegativeButtonClick},
+};
+
+constexpr unsigned TimerInterval = 100;   // ms
+
+std::string ComponentName(Gtk::Widget& component) {
+    const char* name = gtk_buildable_get_name(GTK_BUILDABLE(component.gobj()));
+    if (!name || !*name) throw std::logic_error("A component without a name sent a click.");
+    return name;
+}
+
+// A click area has no window of its own to draw in, only an input window
+// over its rectangle; the hand pointer belongs to that one.
+void SetHandPointer(Gtk::Widget& area) {
+    const auto parent = area.get_window();
+    const auto cursor = Gdk::Cursor::create(parent->get_display(), "pointer");
+    for (const auto& child : parent->get_children()) {
+        gpointer owner = nullptr;
+        child->get_user_data(&owner);
+        if (owner == area.gobj()) child->set_cursor(cursor);
+    }
+}
+
+void LoadStyleSheet() {
+    static const auto css = [] {
+        auto provider = Gtk::CssProvider::create();
+        provider->load_from_resource(marvolt::ResourcePath("marvolt.css"));
+        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        return provider;
+    }();
+}
+
+}  // namespace
+
+std::unique_ptr<TMarvoltForm> TMarvoltForm::Create() {
+    marvolt::RegisterResources();
+    LoadStyleSheet();
+    const auto builder = Gtk::Builder::create_from_resource(marvolt::ResourcePath("MainDlg.ui"));
+    TMarvoltForm* form = nullptr;
+    builder->get_widget_derived("MarvoltForm", form);
+    if (!form) throw std::runtime_error("The layout description has no window MarvoltForm.");
+    return std::unique_ptr<TMarvoltForm>(form);
+}
+
+template <class T>
+T& TMarvoltForm::Component(const std::string& name) const {
+    T* component = nullptr;
+    Builder->get_widget(name, component);
+    if (!component)
+        throw std::runtime_error("The layout description has no component " + name + ".");
+    return *component;
+}
+
+Gtk::Widget& TMarvoltForm::FindComponent(const std::string& name) const {
+    return Component<Gtk::Widget>(name);
+}
+
+TMarvoltForm::TMarvoltForm(BaseObjectType* object, const Glib::RefPtr<Gtk::Builder>& builder)
+    : Gtk::Window(object),
+      Builder(builder),
+      OtherPanel(Component<Gtk::EventBox>("OtherPanel"), Component<Gtk::Layout>("OtherPanelClip"),
+                 Component<Gtk::Label>("OtherPanelCaption")),
+      Image1(Component<Gtk::Image>("Image1")),
+      DisplayPanel(Component<Gtk::EventBox>("DisplayPanel"),
+                   Component<Gtk::Layout>("DisplayPanelClip"),
+                   Component<Gtk::Label>("DisplayPanelCaption")),
+      Label1(Component<Gtk::Label>("Label1")),
+      Label2(Component<Gtk::Label>("Label2")),
+      PercentButton(Component<Gtk::Button>("PercentButton")),
+      DivideButton(Component<Gtk::Button>("DivideButton")),
+      MultiplyButton(Component<Gtk::Button>("MultiplyButton")),
+      MinusButton(Component<Gtk::Button>("MinusButton")),
+      PlusButton(Component<Gtk::Button>("PlusButton")),
+      EqualButton(Component<Gtk::Button>("EqualButton")),
+      WebBrowser1(Component<Gtk::Box>("WebBrowser1")) {
+    MarvoltForm = this;
+    SetWindowProperties();
+    WireSignals();
+    Guarded([this] { FormCreate(*this); });
+}
+
+TMarvoltForm::~TMarvoltForm() {
+    Timer1.disconnect();
+    MarvoltForm = nullptr;
+}
+
+void TMarvoltForm::SetWindowProperties() {
+    namespace skin = marvolt::skin;
+    set_title(Glib::get_application_name());
+    set_icon(Gdk::Pixbuf::create_from_resource(marvolt::ResourcePath("marvolt-32.png")));
+    set_keep_above(true);
+    const auto shape = skin::Shape(skin::Picture(1), skin::WindowWidth, skin::WindowHeight);
+    shape_combine_region(shape);
+    input_shape_combine_region(shape);
+    const auto corner = marvolt::DesktopCentre(marvolt::Monitors(get_display()),
+                                               skin::WindowWidth, skin::WindowHeight);
+    move(corner.X, corner.Y);
+    ApplySkin();
+    DisplayPanel.Box.get_accessible()->set_name("main display");
+    OtherPanel.Box.get_accessible()->set_name("second display");
+}
+
+// Every signal of the window and its components is connected here.
+void TMarvoltForm::WireSignals() {
+    for (const auto& area : ClickAreas) {
+        auto& button = Component<Gtk::Button>(area.Name);
+        button.get_accessible()->set_name(area.AccessibleName);
+        button.signal_realize().connect([&button] { SetHandPointer(button); }, true);
+        button.signal_clicked().connect(
+            [this, &button, handler = area.OnClick] { Guarded([&] { (this->*handler)(button); }); });
+    }
+    for (const auto& hidden : HiddenButtons) {
+        auto& button = Component<Gtk::Button>(hidden.Name);
+        button.signal_clicked().connect(
+            [this, &button, handler = hidden.OnClick] { Guarded([&] { (this->*handler)(button); }); });
+    }
+    signal_key_press_event().connect(sigc::mem_fun(*this, &TMarvoltForm::OnKeyPress), false);
+    property_scale_factor().signal_changed().connect(sigc::mem_fun(*this, &TMarvoltForm::ApplySkin));
+    Timer1 = Glib::signal_timeout().connect(
+        [this] {
+            Guarded([this] { Timer1Timer(); });
+            return true;
+        },
+        TimerInterval);
+}
+
+void TMarvoltForm::ApplySkin() {
+    Image1.set(marvolt::skin::Surface(get_scale_factor(), get_window()));
+}
+
+void TMarvoltForm::FormCreate(Gtk::Widget& Sender) {
+    Converter.ExchangeRate = marvolt::KorunaPerEuro;
+    Converter.DisplayInEuro = false;
+    SetMainText("");
+    ClearButtonClick(Sender);
+    // The web strip's one page request goes here, as the last step.
+}
+
+// Keys of a focused child (the web strip) are the child's own; the window
+// handles keys only while it holds the focus itself.
+bool TMarvoltForm::OnKeyPress(GdkEventKey* event) {
+    if (get_focus()) return false;
+    const auto state = static_cast<GdkModifierType>(event->state);
+    bool handled = false;
+    Guarded([&] {
+        if (FormKeyDown(*this, event->keyval)) {
+            handled = true;
+        } else if (marvolt::IsCopyKey(event->keyval, state)) {
+            CopyDisplay();
+            handled = true;
+        } else {
+            handled = FormKeyPress(*this, marvolt::TypedChar(event->keyval, state,
+                                                             marvolt::DecimalMark()));
+        }
+    });
+    return handled;
+}
+
+bool TMarvoltForm::FormKeyDown(Gtk::Widget&, guint Key) {
+    if (!marvolt::IsEnterKey(Key)) return false;
+    DoCalc(Component<Gtk::Button>(std::string(marvolt::EnterKeyAction().Sender)));
+    return true;
+}
+
+bool TMarvoltForm::FormKeyPress(Gtk::Widget& Sender, char32_t Key) {
+    const auto action = marvolt::MapTypedChar(Key, marvolt::DecimalMark());
+    const std::string sender(action.Sender);
+    switch (action.Command) {
+        case marvolt::TKeyCommand::None: return false;
+        case marvolt::TKeyCommand::BackButtonClick: BackButtonClick(Sender); break;
+        case marvolt::TKeyCommand::DoCalc: DoCalc(Component<Gtk::Button>(sender)); break;
+        case marvolt::TKeyCommand::NumberButtonClick: NumberButtonClick(FindComponent(sender)); break;
+        case marvolt::TKeyCommand::ClearButtonClick: ClearButtonClick(Sender); break;
+        case marvolt::TKeyCommand::NegativeButtonClick: NegativeButtonClick(Sender); break;
+        case marvolt::TKeyCommand::PointButtonClick: Component<Gtk::Button>(sender).clicked(); break;
+    }
+    return true;
+}
+
+void TMarvoltForm::CopyDisplay() {
+    Gtk::Clipboard::get()->set_text(DisplayPanel.Caption());
+}
+
+void TMarvoltForm::Timer1Timer() {
+    Converter.Timer1Timer();
+}
+
+void TMarvoltForm::NumberButtonClick(Gtk::Widget& Sender) {
+    Engine.NumberButtonClick(ComponentName(Sender).back());
+}
+
+void TMarvoltForm::PointButtonClick(Gtk::Widget&) {
+    Engine.PointButtonClick();
+}
+
+void TMarvoltForm::BackButtonClick(Gtk::Widget&) {
+    Engine.BackButtonClick();
+}
+
+void TMarvoltForm::ClearButtonClick(Gtk::Widget&) {
+    Engine.ClearButtonClick();
+}
+
+void TMarvoltForm::DoCalc(Gtk::Button& Sender) {
+    const std::string caption = Sender.get_label();
+    if (caption.empty()) throw std::logic_error("An operator carrier has no caption.");
+    Engine.DoCalc(caption.front());
+}
+
+void TMarvoltForm::NegativeButtonClick(Gtk::Widget&) {
+    Engine.NegativeButtonClick();
+}
+
+void TMarvoltForm::EuroSBClick(Gtk::Widget&) {
+    Converter.EuroSBClick();
+}
+
+void TMarvoltForm::Image2Click(Gtk::Widget&) {
+    MarvoltForm->close();
+}
+
+void TMarvoltForm::Image5Click(Gtk::Widget&) {
+    DoCalc(PercentButton);
+}
+
+void TMarvoltForm::Image7Click(Gtk::Widget&) {
+    DoCalc(DivideButton);
+}
+
+void TMarvoltForm::Image8Click(Gtk::Widget&) {
+    DoCalc(MultiplyButton);
+}
+
+void TMarvoltForm::Image9Click(Gtk::Widget&) {
+    DoCalc(MinusButton);
+}
+
+void TMarvoltForm::Image10Click(Gtk::Widget&) {
+    DoCalc(PlusButton);
+}
+
+void TMarvoltForm::Image11Click(Gtk::Widget&) {
+    DoCalc(EqualButton);
+}
+
+void TMarvoltForm::Image12Click(Gtk::Widget&) {
+    MarvoltForm->iconify();
+}
+
+std::string TMarvoltForm::MainText() const {
+    return DisplayPanel.Caption();
+}
+
+void TMarvoltForm::SetMainText(const std::string& text) {
+    DisplayPanel.SetCaption(text);
+}
+
+void TMarvoltForm::SetOtherText(const std::string& text) {
+    OtherPanel.SetCaption(text);
+}
+
+void TMarvoltForm::SetLabel1(const std::string& text) {
+    Label1.set_text(text);
+}
+
+void TMarvoltForm::SetLabel2(const std::string& text) {
+    Label2.set_text(text);
+}
+
+// An error raised in a handler ends the handler and shows in a modal error
+// box; the program goes on with the state the handler left.
+template <class F>
+void TMarvoltForm::Guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    } catch (const Glib::Exception& error) {
+        ShowErrorBox(error.what());
+    }
+}
+
+// While the box is open the window leaves the layer above the others, so
+// that it cannot hide the box, and takes no input (the box is modal).
+void TMarvoltForm::ShowErrorBox(const std::string& message) {
+    ErrorBox = marvolt::NewErrorBox(this, Glib::get_application_name(), message);
+    ErrorBox->signal_response().connect([this](int) {
+        ErrorBox->hide();
+        set_keep_above(true);
+    });
+    set_keep_above(false);
+    ErrorBox->show();
+}

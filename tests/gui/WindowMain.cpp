@@ -1,0 +1,42 @@
+// The window tests' program: starts a private X server with a window
+// manager, starts the toolkit on it and runs the tests.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <glibmm/miscutils.h>
+#include <gtkmm/main.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "NumberText.h"
+#include "WindowFixture.h"
+#include "XServer.h"
+
+namespace marvolt::test {
+
+namespace {
+std::unique_ptr<TXInput> TestInput;
+}
+
+TXInput& Input() {
+    return *TestInput;
+}
+
+}  // namespace marvolt::test
+
+int main(int argc, char* argv[]) {
+    testing::InitGoogleTest(&argc, argv);
+    marvolt::test::TXServer server(true);
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    Gtk::Main kit(argc, argv);
+    Glib::set_application_name("Marvolt");
+    marvolt::SetDecimalMark('.');
+    marvolt::test::TestInput = std::make_unique<marvolt::test::TXInput>(server.Name());
+    const int result = RUN_ALL_TESTS();
+    marvolt::test::TestInput.reset();
+    return result;
+}
