@@ -122,6 +122,15 @@ T& TMarvoltForm::Component(const std::string& name) const {
     return *component;
 }
 
+template <class T>
+T& TMarvoltForm::DerivedComponent(const std::string& name) const {
+    T* component = nullptr;
+    Builder->get_widget_derived(name, component);
+    if (!component)
+        throw std::runtime_error("The layout description has no component " + name + ".");
+    return *component;
+}
+
 Gtk::Widget& TMarvoltForm::FindComponent(const std::string& name) const {
     return Component<Gtk::Widget>(name);
 }
@@ -143,7 +152,7 @@ TMarvoltForm::TMarvoltForm(BaseObjectType* object, const Glib::RefPtr<Gtk::Build
       MinusButton(Component<Gtk::Button>("MinusButton")),
       PlusButton(Component<Gtk::Button>("PlusButton")),
       EqualButton(Component<Gtk::Button>("EqualButton")),
-      WebBrowser1(Component<Gtk::Box>("WebBrowser1")) {
+      WebBrowser1(DerivedComponent<marvolt::TWebBrowser>("WebBrowser1")) {
     MarvoltForm = this;
     SetWindowProperties();
     WireSignals();
@@ -186,6 +195,10 @@ void TMarvoltForm::WireSignals() {
             [this, &button, handler = hidden.OnClick] { Guarded([&] { (this->*handler)(button); }); });
     }
     signal_key_press_event().connect(sigc::mem_fun(*this, &TMarvoltForm::OnKeyPress), false);
+    PressWatch = Gtk::GestureMultiPress::create(*this);
+    PressWatch->set_propagation_phase(Gtk::PHASE_CAPTURE);
+    PressWatch->set_button(0);
+    PressWatch->signal_pressed().connect(sigc::mem_fun(*this, &TMarvoltForm::OnPress));
     property_scale_factor().signal_changed().connect(sigc::mem_fun(*this, &TMarvoltForm::ApplySkin));
     Timer1 = Glib::signal_timeout().connect(
         [this] {
@@ -204,7 +217,16 @@ void TMarvoltForm::FormCreate(Gtk::Widget& Sender) {
     Converter.DisplayInEuro = false;
     SetMainText("");
     ClearButtonClick(Sender);
-    // The web strip's one page request goes here, as the last step.
+    WebBrowser1.Navigate(marvolt::StripAddress());
+}
+
+// A press anywhere on the calculator outside the web strip, on a click area
+// or on the picture, gives the keyboard back to the calculator.
+void TMarvoltForm::OnPress(int, double, double) {
+    const GdkEvent* event = PressWatch->get_last_event(PressWatch->get_current_sequence());
+    GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
+    GtkWidget* strip = GTK_WIDGET(WebBrowser1.gobj());
+    if (target && target != strip && !gtk_widget_is_ancestor(target, strip)) WebBrowser1.GiveBackFocus();
 }
 
 // Keys of a focused child (the web strip) are the child's own; the window

@@ -3,9 +3,9 @@
 // they hand their sender's digit or operator to the engine and converter.
 #pragma once
 
-#include <gtkmm/box.h>
 #include <gtkmm/builder.h>
 #include <gtkmm/button.h>
+#include <gtkmm/gesturemultipress.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
@@ -17,6 +17,7 @@
 #include "Converter.h"
 #include "Engine.h"
 #include "Panel.h"
+#include "WebBrowser.h"
 
 class TMarvoltForm : public Gtk::Window, public marvolt::IDisplay {
 public:
@@ -36,6 +37,8 @@ private:
 
     template <class T>
     T& Component(const std::string& name) const;
+    template <class T>
+    T& DerivedComponent(const std::string& name) const;
 
 public:
     // The components that the handlers use by name.
@@ -51,7 +54,7 @@ public:
     Gtk::Button& MinusButton;
     Gtk::Button& PlusButton;
     Gtk::Button& EqualButton;
-    Gtk::Box& WebBrowser1;
+    marvolt::TWebBrowser& WebBrowser1;
 
     // Handlers.
     void FormCreate(Gtk::Widget& Sender);
@@ -86,6 +89,7 @@ private:
     void SetWindowProperties();
     void ApplySkin();
     bool OnKeyPress(GdkEventKey* event);
+    void OnPress(int count, double x, double y);
     void CopyDisplay();
     template <class F>
     void Guarded(F&& handler);
@@ -94,6 +98,7 @@ private:
     marvolt::TConverter Converter{*this};
     marvolt::TCalcEngine Engine{*this};
     std::unique_ptr<Gtk::MessageDialog> ErrorBox;
+    Glib::RefPtr<Gtk::GestureMultiPress> PressWatch;   // gives the keyboard back from the strip
 };
 
 // The one main window, set while it is being built.

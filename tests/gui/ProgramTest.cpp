@@ -21,6 +21,10 @@ namespace {
 
 constexpr auto Patience = std::chrono::seconds(20);
 
+// Nothing listens on the discard port: the web strip shows its quiet message
+// and no test reaches out of this machine.
+const std::string StripOffline = " MARVOLT_STRIP_URL=http://127.0.0.1:9/marvolt.php";
+
 // The exit code, or -1 when the program has not ended in time.
 int ExitCode(pid_t program) {
     const auto deadline = std::chrono::steady_clock::now() + Patience;
@@ -74,7 +78,7 @@ std::string ReadFile(const std::string& path) {
 
 TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
     TXServer server(false);
-    const pid_t program = Spawn(MARVOLT_BINARY, "DISPLAY=" + server.Name() + " WAYLAND_DISPLAY", "", "");
+    const pid_t program = Spawn(MARVOLT_BINARY, "DISPLAY=" + server.Name() + " WAYLAND_DISPLAY" + StripOffline, "", "");
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -97,7 +101,7 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
 TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
     TXServer server(false, "2048x1536x24");
     const pid_t program =
-        Spawn(MARVOLT_BINARY, "DISPLAY=" + server.Name() + " WAYLAND_DISPLAY GDK_SCALE=2", "", "");
+        Spawn(MARVOLT_BINARY, "DISPLAY=" + server.Name() + " WAYLAND_DISPLAY GDK_SCALE=2" + StripOffline, "", "");
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";

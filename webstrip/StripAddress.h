@@ -1,0 +1,23 @@
+// The address of the page the web strip shows.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace marvolt {
+
+// An address the strip cannot load: not an http or https URL with a host.
+class EStripAddressError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The address built into the program, or the whole of the environment
+// variable MARVOLT_STRIP_URL where that is set.
+std::string StripAddress();
+
+// Throws EStripAddressError, naming the problem and the address, unless
+// the address is an http or https URL with a host.
+void CheckStripAddress(const std::string& address);
+
+}  // namespace marvolt
