@@ -10,8 +10,9 @@ BUILD_PKGS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-d
 TEST_PKGS  := xvfb xauth openbox xdotool x11-utils imagemagick fonts-liberation libxtst-dev
 BENCH_PKGS := galculator x11-apps
 SKIN_PKGS  := python3-cairo fonts-dejavu-core librsvg2-bin
+FUZZ_PKGS  := clang libclang-rt-dev
 
-.PHONY: all deps bench-deps build run test bench clean skin
+.PHONY: all deps bench-deps build run test bench clean skin sanitize fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -27,7 +28,7 @@ define install_missing
 endef
 
 deps:
-	$(call install_missing,$(BUILD_PKGS) $(TEST_PKGS))
+	$(call install_missing,$(BUILD_PKGS) $(TEST_PKGS) $(FUZZ_PKGS))
 
 bench-deps: deps
 	$(call install_missing,$(BENCH_PKGS))
@@ -44,6 +45,56 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory sanitize
+	$(MAKE) --no-print-directory fuzz-smoke
+
+# The core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the fuzz targets, each in a build tree of its own.  Both build with
+# clang, which compiles the sanitized tests in half the time g++ takes.
+ASAN_BUILD   ?= build-asan
+FUZZ_BUILD   ?= build-fuzz
+SANITIZERS   := -fsanitize=address,undefined -fno-sanitize-recover=all
+CLANG_CORE   := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMARVOLT_CORE_ONLY=ON
+FUZZ_TARGETS := parse_number key_script
+
+sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) $(CLANG_CORE) -DCMAKE_BUILD_TYPE=Debug \
+	    "-DCMAKE_CXX_FLAGS=-O1 -fno-omit-frame-pointer $(SANITIZERS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZERS)"
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) $(CLANG_CORE) -DMARVOLT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZERS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZERS)"
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
+
+# Runs every fuzz target at once for $(1) seconds, starting from its
+# committed corpus fuzz/corpus/TARGET, which it only reads.  What it adds
+# goes to $(FUZZ_BUILD)/$(2)/TARGET, a failing input to $(FUZZ_BUILD)/artifacts.
+define run_fuzz
+	@cd $(FUZZ_BUILD) && mkdir -p artifacts && pids= && \
+	for t in $(FUZZ_TARGETS); do \
+	    mkdir -p $(2)/$$t; \
+	    ./fuzz/fuzz_$$t -max_total_time=$(1) -timeout=10 -artifact_prefix=artifacts/$$t- \
+	        $(2)/$$t $(CURDIR)/fuzz/corpus/$$t > fuzz-$$t.log 2>&1 & pids="$$pids $$!"; \
+	done; \
+	set -- $(FUZZ_TARGETS); passed=0; failed=0; \
+	for pid in $$pids; do \
+	    if wait $$pid; then passed=$$((passed + 1)); echo "fuzz_$$1: $$(grep -a '^Done' fuzz-$$1.log)"; \
+	    else failed=$$((failed + 1)); tail -n 60 fuzz-$$1.log; echo "fuzz_$$1 FAILED: $(FUZZ_BUILD)/fuzz-$$1.log"; fi; \
+	    shift; \
+	done; \
+	echo "fuzz: $$passed passed, $$failed failed"; [ $$failed -eq 0 ]
+endef
+
+# Ten minutes a target; the corpus it grows is kept between runs.
+fuzz: fuzz-build
+	$(call run_fuzz,600,corpus)
+
+# Half a minute a target from the committed corpus alone, for `make test`.
+fuzz-smoke: fuzz-build
+	rm -rf $(FUZZ_BUILD)/smoke
+	$(call run_fuzz,30,smoke)
 
 bench: build bench-deps
 	$(BUILD)/bench/numbertext_bench
@@ -55,4 +106,4 @@ skin:
 	rsvg-convert -w 32 -h 32 resources/marvolt.svg -o resources/marvolt-32.png
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
