@@ -10,6 +10,7 @@
 #include <gtkmm/layout.h>
 #include <gtkmm/stylecontext.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "ErrorBox.h"
@@ -382,5 +383,15 @@ void TMarvoltForm::ShowErrorBox(const std::string& message) {
         set_keep_above(true);
     });
     set_keep_above(false);
-    ErrorBox->show();
+    if (get_mapped()) {
+        ErrorBox->show();
+        return;
+    }
+    // An error of the start-up comes before the window is shown: the box
+    // waits for the window, which would otherwise cover it.
+    const auto waiting = std::make_shared<sigc::connection>();
+    *waiting = signal_map().connect([this, waiting] {
+        waiting->disconnect();
+        ErrorBox->show();
+    });
 }

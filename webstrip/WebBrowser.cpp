@@ -161,8 +161,10 @@ TWebBrowser::~TWebBrowser()
 {
     StartIdle.disconnect();
     SwapIdle.disconnect();
-    if (View)
+    if (View) {
+        g_object_remove_weak_pointer(G_OBJECT(View), reinterpret_cast<gpointer*>(&View));
         g_signal_handlers_disconnect_by_data(View, this);
+    }
 }
 
 void TWebBrowser::Navigate(const std::string& url)
@@ -230,6 +232,8 @@ void TWebBrowser::Start()
         ShowUnavailable();
         return;
     }
+    // A window that is destroyed as a whole ends the view before the strip.
+    g_object_add_weak_pointer(G_OBJECT(View), reinterpret_cast<gpointer*>(&View));
     GtkWidget* view = GTK_WIDGET(View);
     gtk_widget_set_can_focus(view, FALSE);
     TViewSignals::Connect(View, this);
@@ -256,6 +260,7 @@ void TWebBrowser::DropView()
 {
     if (!View)
         return;
+    g_object_remove_weak_pointer(G_OBJECT(View), reinterpret_cast<gpointer*>(&View));
     g_signal_handlers_disconnect_by_data(View, this);
     gtk_container_remove(GTK_CONTAINER(gobj()), GTK_WIDGET(View));
     View = nullptr;

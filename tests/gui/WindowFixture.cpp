@@ -41,12 +41,16 @@ const TArea& Area(const std::string& name) {
 }
 
 void WindowTest::SetUp() {
-    gdk_event_handler_set(CountReleases, nullptr, nullptr);
-    Form = TMarvoltForm::Create();
-    Form->show();
+    OpenForm();
     ASSERT_TRUE(PumpUntil([this] {
         return Form->get_window() && Input().WmState(Xid()) == 1 && Form->is_active();
     })) << "the window was not shown and focused";
+}
+
+void WindowTest::OpenForm() {
+    gdk_event_handler_set(CountReleases, nullptr, nullptr);
+    Form = TMarvoltForm::Create();
+    Form->show();
 }
 
 void WindowTest::TearDown() {

@@ -41,6 +41,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Builds the window and asks for it to be shown; SetUp then waits
+    // until it is on screen and holds the focus.
+    void OpenForm();
+
     ::Window Xid() const { return gdk_x11_window_get_xid(Form->get_window()->gobj()); }
 
     // Runs the main loop until nothing more is waiting.
