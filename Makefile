@@ -8,11 +8,11 @@ SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD_PKGS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
               libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
 TEST_PKGS  := xvfb xauth openbox xdotool x11-utils imagemagick fonts-liberation libxtst-dev
-BENCH_PKGS := galculator x11-apps
+BENCH_PKGS := galculator x11-apps dpkg-dev
 SKIN_PKGS  := python3-cairo fonts-dejavu-core librsvg2-bin
 FUZZ_PKGS  := clang libclang-rt-dev
 
-.PHONY: all deps bench-deps build run test bench clean skin sanitize fuzz-build fuzz fuzz-smoke
+.PHONY: all deps bench-deps build run test bench clean skin sanitize fuzz-build fuzz fuzz-smoke soak package
 
 all: build
 
@@ -96,8 +96,26 @@ fuzz-smoke: fuzz-build
 	rm -rf $(FUZZ_BUILD)/smoke
 	$(call run_fuzz,30,smoke)
 
+# The number-text micro-benchmarks, then the desktop benchmark (start-up
+# time, memory and idle processor time next to galculator and xcalc, on a
+# private Xvfb; about three minutes).
 bench: build bench-deps
 	$(BUILD)/bench/numbertext_bench
+	cmake -S bench/desktop -B $(BUILD)/bench-desktop -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)/bench-desktop -j$(JOBS)
+	cd $(BUILD) && bench-desktop/desktop_bench ./marvolt
+
+# 20,000 random clicks and keys on the real window on a private Xvfb, a few
+# minutes; fails on a crash or on memory growth.  Not part of `make test`.
+soak: build
+	cmake -S soak -B $(BUILD)/soak -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)/soak -j$(JOBS)
+	cd $(BUILD) && soak/marvolt_soak ./marvolt $(CURDIR)/MainDlg.ui
+
+# The Debian package $(BUILD)/marvolt_VERSION_ARCH.deb (dpkg-shlibdeps,
+# from dpkg-dev, finds its library dependencies).
+package: build bench-deps
+	cd $(BUILD) && cpack
 
 # Redraws the committed skin picture, its 2x rendering and the 32 x 32 icon.
 skin:

@@ -1,0 +1,27 @@
+# The Debian package, made by `make package` (cpack in the build tree):
+# the program (its resources are compiled in), the desktop entry, the icons
+# and the metainfo, as the install rules place them under /usr.  The
+# library dependencies come from dpkg-shlibdeps; the displays' font is
+# looked up by name at run time, so it is named here.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_NAME marvolt)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Marvolt)
+set(CPACK_PACKAGE_CONTACT "Marvolt <info@marvolt.sk>")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://www.marvolt.sk/)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator in Slovak koruna and euro")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Marvolt is a small desktop calculator drawn as an orange fuel pump with its attendant. "
+    "It stays above all other windows and converts between koruna and euro at the fixed "
+    "rate of 30.126 koruna per euro. A strip at the bottom shows a page of www.marvolt.sk.")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+
+include(CPack)

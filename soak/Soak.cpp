@@ -1,0 +1,313 @@
+// The soak run: the real calculator window on a private Xvfb takes a long
+// series of random clicks on its click areas (all but close and minimise)
+// and keys of its key map, in bursts, as real X input (XTest); error boxes
+// are closed as they come.  It fails when the calculator ends, an error box
+// does not close, the window stops answering keys, or when its process's memory after the run exceeds the
+// memory after the first thousand inputs by more than 5 %.  That memory is
+// the process's anonymous memory (heap, stacks, copied pages), where a leak
+// shows: its PSS, printed too, also moves when other programs that map the
+// same libraries start or end.
+//
+//   usage: marvolt_soak MARVOLT LAYOUT [INPUTS] [SEED]
+// LAYOUT is the window's layout description (MainDlg.ui), for the click
+// areas' rectangles.  The calculator's output goes to soak.log.
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <deque>
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Layout.h"
+#include "ProcessTree.h"
+#include "Program.h"
+#include "VirtualDisplay.h"
+
+namespace {
+
+using namespace marvolt;
+using namespace std::chrono_literals;
+using probe::Clock;
+
+constexpr char Log[] = "soak.log";
+constexpr int BaselineInputs = 1000;
+constexpr double AllowedGrowth = 1.05;
+constexpr auto Settle = 2s;
+constexpr double ClickShare = 0.6;   // the rest are keys
+constexpr std::size_t Remembered = 40;   // the last inputs, told on failure
+constexpr char Screenshot[] = "soak-failure.png";
+
+// The click areas that end or hide the window are left out.
+const std::set<std::string> Excluded = {"Image2", "Image12"};
+
+struct TArea {
+    std::string Name;
+    int X, Y, Width, Height;
+};
+
+std::vector<TArea> ClickAreas(const std::string& layout) {
+    std::vector<TArea> areas;
+    for (const auto& [name, c] : soak::ReadLayout(layout))
+        if (c.StyleClasses.contains("clickarea") && !Excluded.contains(name) && c.Width > 0 && c.Height > 0)
+            areas.push_back({name, c.X, c.Y, c.Width, c.Height});
+    if (areas.size() < 20)
+        throw std::runtime_error("the layout " + layout + " has only " + std::to_string(areas.size()) +
+                                 " click areas besides close and minimise");
+    return areas;
+}
+
+// The keys of the key map, the decimal mark as the locale has it.
+std::vector<KeySym> MappedKeys() {
+    std::vector<KeySym> keys = {XK_plus, XK_minus, XK_asterisk, XK_slash, XK_percent, XK_equal,
+                                XK_Return, XK_BackSpace, XK_c, XK_underscore};
+    for (KeySym digit = XK_0; digit <= XK_9; ++digit) keys.push_back(digit);
+    keys.push_back(*nl_langinfo(RADIXCHAR) == ',' ? XK_comma : XK_period);
+    return keys;
+}
+
+class TInput {
+public:
+    explicit TInput(Display* x) : X(x) {
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(X, &event, &error, &major, &minor))
+            throw std::runtime_error("the X server has no XTest extension");
+        Shift = XKeysymToKeycode(X, XK_Shift_L);
+    }
+
+    void Click(int x, int y) {
+        XTestFakeMotionEvent(X, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(X, 1, True, CurrentTime);
+        XTestFakeButtonEvent(X, 1, False, CurrentTime);
+        XFlush(X);
+    }
+
+    void Key(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(X, symbol);
+        if (code == 0) throw std::runtime_error("no key for " + std::string(XKeysymToString(symbol)));
+        const bool shifted = XkbKeycodeToKeysym(X, code, 0, 0) != symbol;
+        if (shifted) XTestFakeKeyEvent(X, Shift, True, CurrentTime);
+        XTestFakeKeyEvent(X, code, True, CurrentTime);
+        XTestFakeKeyEvent(X, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(X, Shift, False, CurrentTime);
+        XFlush(X);
+    }
+
+private:
+    Display* X;
+    KeyCode Shift;
+};
+
+struct TMemory {
+    long OwnPssKb, OwnAnonKb, TreePssKb;
+};
+
+TMemory Measure(pid_t pid) {
+    std::this_thread::sleep_for(Settle);
+    const auto tree = probe::TreeMemory(pid);
+    return {tree.front().PssKb, tree.front().AnonKb, probe::Total(tree).PssKb};
+}
+
+double Mb(long kb) {
+    return static_cast<double>(kb) / 1024.0;
+}
+
+// The pixels of a rectangle of the screen, to see whether it changed.
+std::string Pixels(Display* x, int left, int top, int width, int height) {
+    XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return "";
+    std::string pixels(image->data, static_cast<std::size_t>(image->bytes_per_line * height));
+    XDestroyImage(image);
+    return pixels;
+}
+
+class TSoak {
+public:
+    TSoak(const std::string& marvolt, const std::string& layout, std::uint32_t seed)
+        : Areas(ClickAreas(layout)),
+          Keys(MappedKeys()),
+          Display1(soak::ReadLayout(layout).at("DisplayPanel")),
+          Random(seed),
+          Calculator(marvolt, Screen.Name(), {{"MARVOLT_STRIP_URL", Nowhere()}}, Log),
+          Input(Screen.Connection()) {
+        Clock::time_point mappedAt;
+        Window = Screen.WaitForTopLevel(Calculator.Pid(), Clock::now() + 20s, mappedAt);
+        if (Window == None) throw std::runtime_error(std::string("the calculator showed no window; see ") + Log);
+        Screen.Origin(Window, Left, Top);
+        XSetInputFocus(Screen.Connection(), Window, RevertToPointerRoot, CurrentTime);
+        XSync(Screen.Connection(), False);
+    }
+
+    // Runs the inputs; the reasons for failing, none when it passed.
+    std::vector<std::string> Run(int inputs) {
+        std::vector<std::string> failures;
+        TMemory baseline{};
+        int done = 0;
+        const auto from = Clock::now();
+        while (done < inputs && failures.empty()) {
+            const int burst = std::min(std::uniform_int_distribution(10, 60)(Random), inputs - done);
+            for (int i = 0; i < burst; ++i, ++done) {
+                OneInput();
+                std::this_thread::sleep_for(std::chrono::microseconds(
+                    std::uniform_int_distribution(1000, 4000)(Random)));
+            }
+            XSync(Screen.Connection(), False);
+            Check(failures);
+            if (done >= BaselineInputs && baseline.OwnAnonKb == 0 && failures.empty()) {
+                baseline = Measure(Calculator.Pid());
+                Report("after the first " + std::to_string(done) + " inputs", baseline);
+            } else if (done % 5000 < burst && done < inputs) {
+                Report("after " + std::to_string(done) + " inputs", Measure(Calculator.Pid()));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(
+                std::uniform_int_distribution(50, 250)(Random)));
+        }
+        if (!failures.empty()) return Failed(failures);
+        const TMemory end = Measure(Calculator.Pid());
+        Report("after all " + std::to_string(done) + " inputs", end);
+        std::printf("%d inputs in %.0f s; %d error boxes shown and closed\n", done,
+                    std::chrono::duration<double>(Clock::now() - from).count(), ErrorBoxes);
+        const auto change = [](long to, long from) {
+            return 100.0 * (static_cast<double>(to) / static_cast<double>(from) - 1.0);
+        };
+        const double growth = static_cast<double>(end.OwnAnonKb) / static_cast<double>(baseline.OwnAnonKb);
+        std::printf("calculator process: anon %+.1f %% (allowed %+.0f %%), PSS %+.1f %%;"
+                    " whole tree PSS %+.1f %%\n", change(end.OwnAnonKb, baseline.OwnAnonKb),
+                    100.0 * (AllowedGrowth - 1.0), change(end.OwnPssKb, baseline.OwnPssKb),
+                    change(end.TreePssKb, baseline.TreePssKb));
+        if (growth > AllowedGrowth) failures.push_back("the calculator's memory grew by more than 5 %");
+        Check(failures);
+        if (failures.empty() && !Answers()) failures.push_back("the calculator no longer answers keys");
+        return failures.empty() ? failures : Failed(failures);
+    }
+
+private:
+    static std::string Nowhere() {
+        static probe::TClosedPort closed;
+        return "http://127.0.0.1:" + std::to_string(closed.Port()) + "/marvolt.php";
+    }
+
+    void OneInput() {
+        if (std::bernoulli_distribution(ClickShare)(Random)) {
+            const auto& area = Areas[std::uniform_int_distribution<std::size_t>(0, Areas.size() - 1)(Random)];
+            Input.Click(Left + area.X + std::uniform_int_distribution(1, area.Width - 2)(Random),
+                        Top + area.Y + std::uniform_int_distribution(1, area.Height - 2)(Random));
+            Remember("click " + area.Name);
+        } else {
+            const KeySym key = Keys[std::uniform_int_distribution<std::size_t>(0, Keys.size() - 1)(Random)];
+            Input.Key(key);
+            Remember(std::string("key ") + XKeysymToString(key));
+        }
+    }
+
+    void Remember(const std::string& input) {
+        Last.push_back(input);
+        if (Last.size() > Remembered) Last.pop_front();
+    }
+
+    // Tells the last inputs and keeps a screenshot of the screen.
+    std::vector<std::string> Failed(const std::vector<std::string>& failures) {
+        std::printf("the last %zu inputs:", Last.size());
+        for (const auto& input : Last) std::printf(" %s,", input.c_str());
+        const std::string command = "import -display " + Screen.Name() + " -window root " + Screenshot;
+        if (std::system(command.c_str()) == 0) std::printf("\nscreenshot: %s", Screenshot);
+        std::printf("\n");
+        return failures;
+    }
+
+    // The calculator still runs.  Error boxes it shows (the swap while the
+    // main display reads "Error" raises one) are counted and closed with
+    // their OK button's Enter key.
+    void Check(std::vector<std::string>& failures) {
+        std::string status;
+        if (!Calculator.Running(status)) failures.push_back("the calculator " + status);
+        Clock::time_point mappedAt;
+        for (::Window box; (box = Screen.WaitForTopLevel(0, Clock::now(), mappedAt)) != None;) {
+            if (box == Window) continue;
+            ++ErrorBoxes;
+            if (!Dismiss(box)) failures.push_back("an error box did not close: \"" + Screen.Title(box) + "\"");
+        }
+        XSetInputFocus(Screen.Connection(), Window, RevertToPointerRoot, CurrentTime);
+    }
+
+    bool Dismiss(::Window box) {
+        Display* x = Screen.Connection();
+        const auto viewable = [&] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(x, box, &attributes) && attributes.map_state == IsViewable;
+        };
+        for (const auto end = Clock::now() + 2s; viewable() && Clock::now() < end;) {
+            XSetInputFocus(x, box, RevertToPointerRoot, CurrentTime);
+            Input.Key(XK_Return);
+            XSync(x, False);
+            std::this_thread::sleep_for(200ms);
+        }
+        return !viewable();
+    }
+
+    // Clears, then types a digit: the main display must change.
+    bool Answers() {
+        const auto display = [this] {
+            std::this_thread::sleep_for(300ms);
+            return Pixels(Screen.Connection(), Left + Display1.X, Top + Display1.Y, Display1.Width,
+                          Display1.Height);
+        };
+        Input.Key(XK_c);
+        const auto cleared = display();
+        Input.Key(XK_7);
+        return display() != cleared;
+    }
+
+    void Report(const std::string& when, const TMemory& memory) {
+        std::printf("%-28s calculator process %6.1f MB anon %6.1f MB PSS, whole tree %6.1f MB PSS\n",
+                    when.c_str(), Mb(memory.OwnAnonKb), Mb(memory.OwnPssKb), Mb(memory.TreePssKb));
+        std::fflush(stdout);
+    }
+
+    probe::TVirtualDisplay Screen;
+    std::vector<TArea> Areas;
+    std::vector<KeySym> Keys;
+    soak::TComponent Display1;
+    std::mt19937 Random;
+    probe::TProgram Calculator;
+    TInput Input;
+    ::Window Window = None;
+    int Left = 0, Top = 0;
+    std::deque<std::string> Last;
+    int ErrorBoxes = 0;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::cerr << "usage: marvolt_soak MARVOLT LAYOUT [INPUTS] [SEED]\n";
+        return 2;
+    }
+    std::setlocale(LC_ALL, "");
+    const int inputs = argc > 3 ? std::stoi(argv[3]) : 20000;
+    const auto seed = static_cast<std::uint32_t>(argc > 4 ? std::stoul(argv[4]) : 1);
+    try {
+        std::printf("Soak: %d random clicks and keys in bursts, seed %u\n", inputs, seed);
+        TSoak soak(argv[1], argv[2], seed);
+        const auto failures = soak.Run(inputs);
+        for (const auto& failure : failures) std::printf("FAILED: %s\n", failure.c_str());
+        if (!failures.empty()) return 1;
+        std::printf("passed\n");
+    } catch (const std::exception& error) {
+        std::cerr << "marvolt_soak: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
