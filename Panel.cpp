@@ -11,7 +11,10 @@ std::string TPanel::Caption() const {
     return CaptionLabel.get_text();
 }
 
+// The second display is written at every tick of the timer: the same text
+// again is no change, and costs no new layout and no repaint.
 void TPanel::SetCaption(const std::string& text) {
+    if (CaptionLabel.get_text() == text) return;
     CaptionLabel.set_text(text);
     Align();
 }

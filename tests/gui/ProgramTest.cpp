@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "OfflineStrip.h"
 #include "XInput.h"
 #include "XServer.h"
 
@@ -21,9 +22,7 @@ namespace {
 
 constexpr auto Patience = std::chrono::seconds(20);
 
-// Nothing listens on the discard port: the web strip shows its quiet message
-// and no test reaches out of this machine.
-const std::string StripOffline = " MARVOLT_STRIP_URL=http://127.0.0.1:9/marvolt.php";
+const std::string StripOffline = " MARVOLT_STRIP_URL=" + OfflineStripAddress();
 
 // The exit code, or -1 when the program has not ended in time.
 int ExitCode(pid_t program) {

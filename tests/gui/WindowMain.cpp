@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "NumberText.h"
+#include "OfflineStrip.h"
 #include "WindowFixture.h"
 #include "XServer.h"
 
@@ -30,9 +31,7 @@ int main(int argc, char* argv[]) {
     marvolt::test::TXServer server(true);
     setenv("DISPLAY", server.Name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
-    // Nothing listens on the discard port: the web strip shows its quiet
-    // message and no test reaches out of this machine.
-    setenv("MARVOLT_STRIP_URL", "http://127.0.0.1:9/marvolt.php", 1);
+    setenv("MARVOLT_STRIP_URL", marvolt::test::OfflineStripAddress().c_str(), 1);
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) return 1;
     Gtk::Main kit(argc, argv);
