@@ -1,10 +1,11 @@
 // The web strip: one page of the publisher's site, loaded once per run.
 //
-// The strip is plain white until the page arrives.  The web engine starts
-// only when the strip is on screen and the main loop is idle, so the
-// calculator is up and working first.  A page that cannot be shown (no
-// network, no server, an HTTP error, a crashed web process, an engine that
-// does not start) gives a small grey message in the strip, never an error.
+// The strip is plain white until the page arrives.  The web engine (a
+// module of its own) is loaded and started only when the strip is on screen
+// and the main loop is idle, so the calculator is up and working first.  A
+// page that cannot be shown (no network, no server, an HTTP error, a crashed
+// web process, an engine that does not start or cannot be loaded) gives a
+// small grey message in the strip, never an error.
 #pragma once
 
 #include <string>
@@ -14,8 +15,6 @@
 #include <gtkmm/label.h>
 
 #include "StripAddress.h"
-
-typedef struct _WebKitWebView WebKitWebView;
 
 namespace marvolt {
 
@@ -51,15 +50,12 @@ private:
     void ScheduleStart();
     void Start();
     void ShowUnavailable();
+    static void OnUnavailable(gpointer strip);
     void DropView();
-
-    struct TViewSignals;  // the web view's signal handlers
-    friend struct TViewSignals;
 
     std::string Address;
     bool Started = false;
-    bool FirstLoadDone = false;
-    WebKitWebView* View = nullptr;  // owned by the strip as its child
+    GtkWidget* View = nullptr;  // the web view, owned by the strip as its child
     Gtk::Label Unavailable;
     sigc::connection StartIdle;
     sigc::connection SwapIdle;

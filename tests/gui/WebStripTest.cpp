@@ -1,7 +1,8 @@
 // The web strip in the window: the page comes once and late without
-// holding up the calculator, a page that cannot come leaves a quiet strip
-// and a working calculator, the page keeps the keys typed into it until the
-// calculator is clicked, and a bad page address shows in the error box.
+// holding up the calculator, a page that cannot come (or a web engine
+// module that cannot be loaded) leaves a quiet strip and a working
+// calculator, the page keeps the keys typed into it until the calculator is
+// clicked, and a bad page address shows in the error box.
 // Each test serves its page from a loopback server of its own.
 
 #include <X11/keysym.h>
@@ -162,6 +163,22 @@ TEST_P(WebStripFailure, StripShowsItsQuietMessageAndNoErrorBox) {
 INSTANTIATE_TEST_SUITE_P(Failures, WebStripFailure,
                          ::testing::Values(TFailure{"ServerError", 500}, TFailure{"NoServer", 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// An installed calculator without its web engine module.
+TEST_F(WebStripWindow, WithoutTheWebViewModuleStripShowsItsQuietMessage) {
+    struct TMissingModule {
+        const std::string Module = std::getenv("MARVOLT_WEBVIEW_MODULE");
+        TMissingModule() { setenv("MARVOLT_WEBVIEW_MODULE", "/nonexistent/marvolt-webview.so", 1); }
+        ~TMissingModule() { setenv("MARVOLT_WEBVIEW_MODULE", Module.c_str(), 1); }
+    } missing;
+    TLoopbackServer server(200, Page());
+    ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
+    EXPECT_TRUE(PumpUntil([this] { return ShowsUnavailable(); }));
+    EXPECT_TRUE(PumpUntil([] { return !StripShows(White); })) << "the message is not drawn";
+    ExpectCalculatorWorks();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(server.Requests(PagePath), 0);
+}
 
 // Where a press gives the keyboard back to the calculator: a click area
 // or, where that is empty, a pixel of the picture.

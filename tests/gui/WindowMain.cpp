@@ -31,6 +31,8 @@ int main(int argc, char* argv[]) {
     marvolt::test::TXServer server(true);
     setenv("DISPLAY", server.Name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    // The strip's web view from the module in this build tree.
+    setenv("MARVOLT_WEBVIEW_MODULE", MARVOLT_WEBVIEW_MODULE, 0);
     setenv("MARVOLT_STRIP_URL", marvolt::test::OfflineStripAddress().c_str(), 1);
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) return 1;

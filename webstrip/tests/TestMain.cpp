@@ -2,7 +2,8 @@
 // display number, which ends with the test process, and in a scratch home
 // folder, removed at the end, whose default browser is a stand-in that
 // writes each address it is given, one a line, to the file named by
-// WEBSTRIP_OPENED_LINKS.
+// WEBSTRIP_OPENED_LINKS.  The strip's web view comes from the module in
+// this build tree.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("MARVOLT_WEBVIEW_MODULE", MARVOLT_WEBVIEW_MODULE, 0);
     const auto application = Gtk::Application::create("sk.marvolt.webstrip-tests", Gio::APPLICATION_NON_UNIQUE);
     return RUN_ALL_TESTS();
 }
