@@ -8,18 +8,17 @@
 
 namespace marvolt {
 
-std::string StripAddress()
-{
+std::string StripAddress() {
     const char* override = std::getenv("MARVOLT_STRIP_URL");
     return override ? override : MARVOLT_STRIP_URL_DEFAULT;
 }
 
-void CheckStripAddress(const std::string& address)
-{
+void CheckStripAddress(const std::string& address) {
     const auto fail = [&](const std::string& problem) {
         throw EStripAddressError("The web strip's page address \"" + address + "\" " + problem);
     };
-    if (std::any_of(address.begin(), address.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
+    if (std::any_of(address.begin(), address.end(),
+                    [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
         fail("contains a space or a control character");
     GError* error = nullptr;
     const std::unique_ptr<GUri, decltype(&g_uri_unref)> uri(
@@ -33,8 +32,7 @@ void CheckStripAddress(const std::string& address)
     if (g_ascii_strcasecmp(scheme, "http") != 0 && g_ascii_strcasecmp(scheme, "https") != 0)
         fail("is not an http or https address");
     const char* host = g_uri_get_host(uri.get());
-    if (!host || !*host)
-        fail("names no host");
+    if (!host || !*host) fail("names no host");
 }
 
 }  // namespace marvolt

@@ -25,32 +25,28 @@ const struct {
     {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
 };
 [[maybe_unused]] const bool EngineEnvironmentSet = [] {
-    for (const auto& [name, value] : EngineEnvironment)
-        setenv(name, value, 0);
+    for (const auto& [name, value] : EngineEnvironment) setenv(name, value, 0);
     return true;
 }();
 
 }  // namespace
 
-TWebBrowser::TWebBrowser()
-{
+TWebBrowser::TWebBrowser() {
     Init();
 }
 
 TWebBrowser::TWebBrowser(BaseObjectType* object, const Glib::RefPtr<Gtk::Builder>&)
-    : Gtk::EventBox(object)
-{
+    : Gtk::EventBox(object) {
     Init();
 }
 
-void TWebBrowser::Init()
-{
+void TWebBrowser::Init() {
     set_size_request(Width, Height);
-    Unavailable.set_markup(std::string("<span size=\"small\" foreground=\"#808080\">") + StripUnavailableText + "</span>");
+    Unavailable.set_markup(std::string("<span size=\"small\" foreground=\"#808080\">") +
+                           StripUnavailableText + "</span>");
 }
 
-TWebBrowser::~TWebBrowser()
-{
+TWebBrowser::~TWebBrowser() {
     StartIdle.disconnect();
     SwapIdle.disconnect();
     if (View) {
@@ -59,54 +55,44 @@ TWebBrowser::~TWebBrowser()
     }
 }
 
-void TWebBrowser::Navigate(const std::string& url)
-{
-    if (!Address.empty())
-        throw std::logic_error("The web strip loads one page per run");
+void TWebBrowser::Navigate(const std::string& url) {
+    if (!Address.empty()) throw std::logic_error("The web strip loads one page per run");
     CheckStripAddress(url);
     Address = url;
     ScheduleStart();
 }
 
-void TWebBrowser::GiveBackFocus()
-{
-    if (!View)
-        return;
+void TWebBrowser::GiveBackFocus() {
+    if (!View) return;
     if (gtk_widget_has_focus(View))
         if (GtkWidget* top = gtk_widget_get_toplevel(View); GTK_IS_WINDOW(top))
             gtk_window_set_focus(GTK_WINDOW(top), nullptr);
     gtk_widget_set_can_focus(View, FALSE);
 }
 
-bool TWebBrowser::on_draw(const Cairo::RefPtr<Cairo::Context>& cr)
-{
+bool TWebBrowser::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->set_source_rgb(1, 1, 1);
     cr->paint();
     return Gtk::EventBox::on_draw(cr);
 }
 
-void TWebBrowser::on_map()
-{
+void TWebBrowser::on_map() {
     Gtk::EventBox::on_map();
     ScheduleStart();
 }
 
 // A key reaches the strip only from the page, which has had its go at it:
 // it goes no further, so the window never sees keys typed into the page.
-bool TWebBrowser::on_key_press_event(GdkEventKey*)
-{
+bool TWebBrowser::on_key_press_event(GdkEventKey*) {
     return true;
 }
 
-bool TWebBrowser::on_key_release_event(GdkEventKey*)
-{
+bool TWebBrowser::on_key_release_event(GdkEventKey*) {
     return true;
 }
 
-void TWebBrowser::ScheduleStart()
-{
-    if (Address.empty() || Started || StartIdle.connected() || !get_mapped())
-        return;
+void TWebBrowser::ScheduleStart() {
+    if (Address.empty() || Started || StartIdle.connected() || !get_mapped()) return;
     StartIdle = Glib::signal_idle().connect(
         [this] {
             Start();
@@ -115,11 +101,12 @@ void TWebBrowser::ScheduleStart()
         Glib::PRIORITY_LOW);
 }
 
-void TWebBrowser::Start()
-{
+void TWebBrowser::Start() {
     Started = true;
     const TWebViewCreate create = LoadWebViewModule();
-    View = create ? create(GTK_CONTAINER(gobj()), Address.c_str(), &TWebBrowser::OnUnavailable, this) : nullptr;
+    View = create
+               ? create(GTK_CONTAINER(gobj()), Address.c_str(), &TWebBrowser::OnUnavailable, this)
+               : nullptr;
     if (!View) {
         ShowUnavailable();
         return;
@@ -128,17 +115,14 @@ void TWebBrowser::Start()
     g_object_add_weak_pointer(G_OBJECT(View), reinterpret_cast<gpointer*>(&View));
 }
 
-void TWebBrowser::OnUnavailable(gpointer strip)
-{
+void TWebBrowser::OnUnavailable(gpointer strip) {
     static_cast<TWebBrowser*>(strip)->ShowUnavailable();
 }
 
 // The view goes away outside its own signal handlers, and with it the web
 // processes and their memory.
-void TWebBrowser::ShowUnavailable()
-{
-    if (SwapIdle.connected() || Unavailable.get_parent())
-        return;
+void TWebBrowser::ShowUnavailable() {
+    if (SwapIdle.connected() || Unavailable.get_parent()) return;
     SwapIdle = Glib::signal_idle().connect([this] {
         DropView();
         add(Unavailable);
@@ -147,10 +131,8 @@ void TWebBrowser::ShowUnavailable()
     });
 }
 
-void TWebBrowser::DropView()
-{
-    if (!View)
-        return;
+void TWebBrowser::DropView() {
+    if (!View) return;
     g_object_remove_weak_pointer(G_OBJECT(View), reinterpret_cast<gpointer*>(&View));
     g_signal_handlers_disconnect_by_data(View, this);
     gtk_container_remove(GTK_CONTAINER(gobj()), View);

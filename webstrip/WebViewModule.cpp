@@ -10,10 +10,8 @@ namespace marvolt {
 
 namespace {
 
-std::filesystem::path ModulePath()
-{
-    if (const char* path = std::getenv("MARVOLT_WEBVIEW_MODULE"))
-        return path;
+std::filesystem::path ModulePath() {
+    if (const char* path = std::getenv("MARVOLT_WEBVIEW_MODULE")) return path;
     std::error_code error;
     const auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
     const auto installed = folder / MARVOLT_WEBVIEW_FROM_PROGRAM / MARVOLT_WEBVIEW_MODULE_NAME;
@@ -23,15 +21,13 @@ std::filesystem::path ModulePath()
 
 }  // namespace
 
-TWebViewCreate LoadWebViewModule()
-{
+TWebViewCreate LoadWebViewModule() {
     const std::string path = ModulePath().string();
     GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LOCAL);
     gpointer create = nullptr;
     if (!module || !g_module_symbol(module, WebViewCreateName, &create)) {
         g_warning("The web strip has no web engine: %s", g_module_error());
-        if (module)
-            g_module_close(module);
+        if (module) g_module_close(module);
         return nullptr;
     }
     g_module_make_resident(module);

@@ -38,7 +38,8 @@ private:
 };
 
 // Runs the main loop until done() holds or the limit passes; returns done().
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15));
+bool RunUntil(const std::function<bool()>& done,
+              std::chrono::milliseconds limit = std::chrono::seconds(15));
 
 // Runs the main loop for a while.
 void RunFor(std::chrono::milliseconds span);

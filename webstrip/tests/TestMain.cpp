@@ -22,33 +22,28 @@ namespace {
 
 class TXvfb {
 public:
-    TXvfb()
-    {
+    TXvfb() {
         int channel[2];
-        if (pipe(channel) != 0)
-            throw std::runtime_error("cannot open a pipe for Xvfb");
+        if (pipe(channel) != 0) throw std::runtime_error("cannot open a pipe for Xvfb");
         Pid = fork();
         if (Pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(channel[0]);
             const std::string fd = std::to_string(channel[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(channel[1]);
         std::string display;
         char c;
-        while (read(channel[0], &c, 1) == 1 && c != '\n')
-            display += c;
+        while (read(channel[0], &c, 1) == 1 && c != '\n') display += c;
         close(channel[0]);
-        if (Pid < 0 || display.empty())
-            throw std::runtime_error("Xvfb did not start");
+        if (Pid < 0 || display.empty()) throw std::runtime_error("Xvfb did not start");
         setenv("DISPLAY", (":" + display).c_str(), 1);
     }
 
-    ~TXvfb()
-    {
+    ~TXvfb() {
         kill(Pid, SIGTERM);
         waitpid(Pid, nullptr, 0);
     }
@@ -59,11 +54,9 @@ private:
 
 class TScratchHome {
 public:
-    TScratchHome()
-    {
+    TScratchHome() {
         char pattern[] = "/tmp/webstrip-tests-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("cannot make a home folder for the tests");
+        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a home folder for the tests");
         Folder = pattern;
         const auto applications = Folder / "data" / "applications";
         std::filesystem::create_directories(applications);
@@ -71,7 +64,8 @@ public:
         std::filesystem::create_directory(Folder / "runtime");
         std::filesystem::permissions(Folder / "runtime", std::filesystem::perms::owner_all);
         const auto opener = Folder / "browser";
-        std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> \"" << (Folder / "opened").string() << "\"\n";
+        std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> \"" << (Folder / "opened").string()
+                              << "\"\n";
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         std::ofstream(applications / "stand-in-browser.desktop")
             << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << opener.string()
@@ -88,8 +82,7 @@ public:
             {"XDG_RUNTIME_DIR", Folder / "runtime"},
             {"WEBSTRIP_OPENED_LINKS", Folder / "opened"},
         };
-        for (const auto& [name, value] : environment)
-            setenv(name, value.c_str(), 1);
+        for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
     }
 
     ~TScratchHome() { std::filesystem::remove_all(Folder); }
@@ -100,17 +93,16 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     TXvfb xvfb;
     TScratchHome home;
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv("MARVOLT_WEBVIEW_MODULE", MARVOLT_WEBVIEW_MODULE, 0);
-    const auto application = Gtk::Application::create("sk.marvolt.webstrip-tests", Gio::APPLICATION_NON_UNIQUE);
+    const auto application =
+        Gtk::Application::create("sk.marvolt.webstrip-tests", Gio::APPLICATION_NON_UNIQUE);
     return RUN_ALL_TESTS();
 }

@@ -20,27 +20,26 @@ constexpr char PagePath[] = "/marvolt.php";
 constexpr TRgb PageColour{31, 122, 77};
 constexpr TRgb White{255, 255, 255};
 
-std::string Page(const std::string& content = "")
-{
-    return "<!DOCTYPE html><html><body style=\"margin:0;background:#1f7a4d\">" + content + "</body></html>";
+std::string Page(const std::string& content = "") {
+    return "<!DOCTYPE html><html><body style=\"margin:0;background:#1f7a4d\">" + content +
+           "</body></html>";
 }
 
 // The web processes this test process has started and not yet lost.
-int WebKitChildren()
-{
+int WebKitChildren() {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string pid, name, state;
         int parent = 0;
-        if (stat >> pid >> name >> state >> parent && parent == getpid() && name.starts_with("(WebKit"))
+        if (stat >> pid >> name >> state >> parent && parent == getpid() &&
+            name.starts_with("(WebKit"))
             ++count;
     }
     return count;
 }
 
-TEST(StripAddress, EnvironmentReplacesTheBuiltInAddress)
-{
+TEST(StripAddress, EnvironmentReplacesTheBuiltInAddress) {
     unsetenv("MARVOLT_STRIP_URL");
     const std::string builtIn = marvolt::StripAddress();
     EXPECT_TRUE(builtIn.starts_with("https://") && builtIn.ends_with(PagePath)) << builtIn;
@@ -51,8 +50,7 @@ TEST(StripAddress, EnvironmentReplacesTheBuiltInAddress)
     unsetenv("MARVOLT_STRIP_URL");
 }
 
-TEST(StripAddress, NavigateTakesOneHttpAddressWithAHost)
-{
+TEST(StripAddress, NavigateTakesOneHttpAddressWithAHost) {
     const struct {
         const char* address;
         bool valid;
@@ -81,7 +79,8 @@ TEST(StripAddress, NavigateTakesOneHttpAddressWithAHost)
             strip.Navigate(c.address);
             ADD_FAILURE() << "accepted " << c.address;
         } catch (const marvolt::EStripAddressError& error) {
-            EXPECT_NE(std::string(error.what()).find('"' + std::string(c.address) + '"'), std::string::npos)
+            EXPECT_NE(std::string(error.what()).find('"' + std::string(c.address) + '"'),
+                      std::string::npos)
                 << error.what();
         }
     }
@@ -89,14 +88,12 @@ TEST(StripAddress, NavigateTakesOneHttpAddressWithAHost)
 
 class WebStrip : public testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         Host.reset();
         EXPECT_TRUE(RunUntil([] { return WebKitChildren() == 0; })) << "web processes left running";
     }
 
-    TStripHost& Show(const std::string& address)
-    {
+    TStripHost& Show(const std::string& address) {
         Host = std::make_unique<TStripHost>(address);
         EXPECT_EQ(Host->NavigateError, "");
         Host->ShowAndWait();
@@ -107,16 +104,14 @@ protected:
 };
 
 // Everything in the (test's own) home folder.
-std::set<std::string> HomeFiles()
-{
+std::set<std::string> HomeFiles() {
     std::set<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("HOME")))
         found.insert(entry.path());
     return found;
 }
 
-TEST_F(WebStrip, ShowsThePageFromOneRequestAndKeepsNothingOnDisk)
-{
+TEST_F(WebStrip, ShowsThePageFromOneRequestAndKeepsNothingOnDisk) {
     const auto before = HomeFiles();
     TLoopbackServer server(200, Page("<script>localStorage.setItem('seen', 'yes');"
                                      "document.cookie = 'seen=yes; max-age=86400';</script>"));
@@ -131,30 +126,26 @@ TEST_F(WebStrip, ShowsThePageFromOneRequestAndKeepsNothingOnDisk)
 }
 
 // The host window holds the keyboard; a key sent there reaches its handler.
-void FocusHost(TStripHost& host)
-{
+void FocusHost(TStripHost& host) {
     gdk_window_focus(host.get_window()->gobj(), GDK_CURRENT_TIME);
     RunUntil([&] { return host.has_toplevel_focus(); });
 }
 
 // The addresses handed to the user's browser, in order.
-std::vector<std::string> OpenedLinks()
-{
+std::vector<std::string> OpenedLinks() {
     std::vector<std::string> links;
     std::ifstream file(std::getenv("WEBSTRIP_OPENED_LINKS"));
-    for (std::string line; std::getline(file, line);)
-        links.push_back(line);
+    for (std::string line; std::getline(file, line);) links.push_back(line);
     return links;
 }
 
-void ClickStrip(TStripHost& host)
-{
+void ClickStrip(TStripHost& host) {
     const auto [x, y] = StripOrigin(host.Strip);
-    ASSERT_TRUE(XdoTool("mousemove " + std::to_string(x + 100) + " " + std::to_string(y + 19) + " click 1"));
+    ASSERT_TRUE(XdoTool("mousemove " + std::to_string(x + 100) + " " + std::to_string(y + 19) +
+                        " click 1"));
 }
 
-TEST_F(WebStrip, WindowWorksWhileThePageIsOnItsWay)
-{
+TEST_F(WebStrip, WindowWorksWhileThePageIsOnItsWay) {
     TLoopbackServer server(200, Page());
     server.Hold();
     Host = std::make_unique<TStripHost>(server.Url(PagePath));
@@ -173,8 +164,7 @@ TEST_F(WebStrip, WindowWorksWhileThePageIsOnItsWay)
     EXPECT_EQ(server.Requests(PagePath), 1);
 }
 
-TEST_F(WebStrip, HidingAndShowingAgainMakeNoSecondRequest)
-{
+TEST_F(WebStrip, HidingAndShowingAgainMakeNoSecondRequest) {
     TLoopbackServer server(200, Page());
     Show(server.Url(PagePath));
     ASSERT_TRUE(RunUntil([&] { return StripIs(Host->Strip, PageColour); }));
@@ -188,10 +178,10 @@ TEST_F(WebStrip, HidingAndShowingAgainMakeNoSecondRequest)
     EXPECT_EQ(server.Requests(PagePath), 1);
 }
 
-TEST_F(WebStrip, KeysGoToThePageOnlyWhileItHoldsTheFocus)
-{
-    TLoopbackServer server(200, Page("<input id=\"field\" autofocus style=\"display:block;box-sizing:border-box;"
-                                     "width:100%;height:38px;margin:0;border:0;background:#1f7a4d\">"));
+TEST_F(WebStrip, KeysGoToThePageOnlyWhileItHoldsTheFocus) {
+    TLoopbackServer server(
+        200, Page("<input id=\"field\" autofocus style=\"display:block;box-sizing:border-box;"
+                  "width:100%;height:38px;margin:0;border:0;background:#1f7a4d\">"));
     Show(server.Url(PagePath));
     ASSERT_TRUE(RunUntil([&] { return StripIs(Host->Strip, PageColour); }));
     WebKitWebView* view = StripView(Host->Strip);
@@ -201,7 +191,8 @@ TEST_F(WebStrip, KeysGoToThePageOnlyWhileItHoldsTheFocus)
 
     FocusHost(*Host);
     ASSERT_TRUE(XdoTool("key 1"));
-    EXPECT_TRUE(RunUntil([&] { return Host->Keys == TKeys{"1"}; })) << "the window does not have the keyboard";
+    EXPECT_TRUE(RunUntil([&] { return Host->Keys == TKeys{"1"}; }))
+        << "the window does not have the keyboard";
     EXPECT_EQ(typed(), "");
 
     ClickStrip(*Host);
@@ -215,14 +206,14 @@ TEST_F(WebStrip, KeysGoToThePageOnlyWhileItHoldsTheFocus)
     EXPECT_EQ(typed(), "23");
 }
 
-TEST_F(WebStrip, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage)
-{
+TEST_F(WebStrip, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage) {
     const struct {
         const char* content;
         bool opens;
     } cases[] = {
         {"<a href=\"/elsewhere.html\" style=\"display:block;height:38px\"></a>", true},
-        {"<a href=\"/elsewhere.html\" target=\"_blank\" style=\"display:block;height:38px\"></a>", true},
+        {"<a href=\"/elsewhere.html\" target=\"_blank\" style=\"display:block;height:38px\"></a>",
+         true},
         {"<div onclick=\"window.open('/elsewhere.html')\" style=\"height:38px\"></div>", false},
         {"<div onclick=\"location.href='/elsewhere.html'\" style=\"height:38px\"></div>", false},
     };
@@ -232,8 +223,8 @@ TEST_F(WebStrip, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage)
         Show(server.Url(PagePath));
         ASSERT_TRUE(RunUntil([&] { return StripIs(Host->Strip, PageColour); })) << c.content;
         ClickStrip(*Host);
-        const std::vector<std::string> expected = c.opens ? std::vector{server.Url("/elsewhere.html")}
-                                                          : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.opens ? std::vector{server.Url("/elsewhere.html")} : std::vector<std::string>{};
         if (c.opens)
             EXPECT_TRUE(RunUntil([&] { return OpenedLinks() == expected; })) << c.content;
         else
@@ -248,23 +239,23 @@ TEST_F(WebStrip, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage)
 
 struct TFailure {
     const char* name;
-    int status;            // the server's answer, 0 for no server at all
-    bool killWebProcess;   // the web process ends once the page is shown
+    int status;           // the server's answer, 0 for no server at all
+    bool killWebProcess;  // the web process ends once the page is shown
 };
 
-void PrintTo(const TFailure& failure, std::ostream* out)
-{
+void PrintTo(const TFailure& failure, std::ostream* out) {
     *out << failure.name;
 }
 
 class WebStripFailure : public WebStrip, public testing::WithParamInterface<TFailure> {};
 
-TEST_P(WebStripFailure, ShowsTheQuietMessageAndNoError)
-{
+TEST_P(WebStripFailure, ShowsTheQuietMessageAndNoError) {
     const TFailure failure = GetParam();
     TLoopbackServer server(failure.status ? failure.status : 200, Page());
-    const std::string address = failure.status
-        ? server.Url(PagePath) : "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + PagePath;
+    const std::string address =
+        failure.status
+            ? server.Url(PagePath)
+            : "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + PagePath;
     Show(address);
     if (failure.killWebProcess) {
         ASSERT_TRUE(RunUntil([&] { return StripIs(Host->Strip, PageColour); }));
@@ -279,7 +270,8 @@ TEST_P(WebStripFailure, ShowsTheQuietMessageAndNoError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, WebStripFailure,
-                         testing::Values(TFailure{"ServerError", 500, false}, TFailure{"NoServer", 0, false},
+                         testing::Values(TFailure{"ServerError", 500, false},
+                                         TFailure{"NoServer", 0, false},
                                          TFailure{"WebProcessKilled", 200, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
