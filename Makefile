@@ -8,11 +8,12 @@ SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD_PKGS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
               libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
 TEST_PKGS  := xvfb xauth openbox xdotool x11-utils imagemagick fonts-liberation libxtst-dev
-BENCH_PKGS := galculator x11-apps dpkg-dev
+BENCH_PKGS := galculator x11-apps
+PACKAGE_PKGS := dpkg-dev
 SKIN_PKGS  := python3-cairo fonts-dejavu-core librsvg2-bin
 FUZZ_PKGS  := clang libclang-rt-dev
 
-.PHONY: all deps bench-deps build run test bench clean skin sanitize fuzz-build fuzz fuzz-smoke soak package
+.PHONY: all deps fuzz-deps bench-deps build run test bench clean skin sanitize fuzz-build fuzz fuzz-smoke soak package
 
 all: build
 
@@ -27,8 +28,12 @@ define install_missing
 	fi
 endef
 
+# The build compiles the tests too, so it needs the test packages.
 deps:
-	$(call install_missing,$(BUILD_PKGS) $(TEST_PKGS) $(FUZZ_PKGS))
+	$(call install_missing,$(BUILD_PKGS) $(TEST_PKGS))
+
+fuzz-deps: deps
+	$(call install_missing,$(FUZZ_PKGS))
 
 bench-deps: deps
 	$(call install_missing,$(BENCH_PKGS))
@@ -57,13 +62,13 @@ SANITIZERS   := -fsanitize=address,undefined -fno-sanitize-recover=all
 CLANG_CORE   := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMARVOLT_CORE_ONLY=ON
 FUZZ_TARGETS := parse_number key_script
 
-sanitize: deps
+sanitize: fuzz-deps
 	cmake -S . -B $(ASAN_BUILD) $(CLANG_CORE) -DCMAKE_BUILD_TYPE=Debug \
 	    "-DCMAKE_CXX_FLAGS=-O1 -fno-omit-frame-pointer $(SANITIZERS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZERS)"
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
-fuzz-build: deps
+fuzz-build: fuzz-deps
 	cmake -S . -B $(FUZZ_BUILD) $(CLANG_CORE) -DMARVOLT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZERS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZERS)"
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
@@ -114,7 +119,8 @@ soak: build
 
 # The Debian package $(BUILD)/marvolt_VERSION_ARCH.deb (dpkg-shlibdeps,
 # from dpkg-dev, finds its library dependencies).
-package: build bench-deps
+package: build
+	$(call install_missing,$(PACKAGE_PKGS))
 	cd $(BUILD) && cpack
 
 # Redraws the committed skin picture, its 2x rendering and the 32 x 32 icon.

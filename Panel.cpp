@@ -14,7 +14,7 @@ std::string TPanel::Caption() const {
 // The second display is written at every tick of the timer: the same text
 // again is no change, and costs no new layout and no repaint.
 void TPanel::SetCaption(const std::string& text) {
-    if (CaptionLabel.get_text() == text) return;
+    if (CaptionLabel.get_text().raw() == text) return;
     CaptionLabel.set_text(text);
     Align();
 }

@@ -170,8 +170,10 @@ private:
     char digits_[40];
 };
 
-// Steps 3 to 5 of the image in Extended arithmetic: s with
-// 10^17 <= s < 10^18, for the estimate X in `exponent`.
+// The eighteen digits of the image in Extended arithmetic: the magnitude
+// scaled by 10^(18 - X) and rounded to an integer s; one digit too many
+// divides s by 10 (X + 1), one too few does it all again with X - 1.  So
+// 10^17 <= s < 10^18 for the exponent X in `exponent`.
 uint64_t EighteenDigitsExtended(Extended magnitude, int& exponent)
 {
     const auto scaled = [&] {
@@ -202,7 +204,8 @@ uint64_t ShiftRoundingToEven(uint64_t value, int drop)
 
 // The same steps in integer arithmetic for the common magnitudes, where
 // 10^(18 - X) is one exact factor below 2^64 (|x| from about 10^-3 to
-// 10^18); nothing elsewhere and when step 5 would be needed.  The product
+// 10^18); nothing elsewhere, and nothing when the estimate of X is one too
+// high and the digits must be found again.  The product
 // of the significand and 10^n is exact in 128 bits, so rounding it once to
 // 64 bits gives the Extended product, and rounding that to an integer gives
 // s, as the Extended steps do.

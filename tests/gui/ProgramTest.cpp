@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "OfflineStrip.h"
+#include "LoopbackServer.h"
 #include "XInput.h"
 #include "XServer.h"
 
@@ -22,7 +22,10 @@ namespace {
 
 constexpr auto Patience = std::chrono::seconds(20);
 
-const std::string StripOffline = " MARVOLT_STRIP_URL=" + OfflineStripAddress();
+// Nothing listens there: the strip shows its quiet message, and no test
+// reaches out of this machine.
+const std::string StripOffline = " MARVOLT_STRIP_URL=http://127.0.0.1:" +
+                                 std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php";
 
 // The exit code, or -1 when the program has not ended in time.
 int ExitCode(pid_t program) {

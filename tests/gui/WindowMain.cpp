@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "NumberText.h"
-#include "OfflineStrip.h"
+#include "LoopbackServer.h"
 #include "WindowFixture.h"
 #include "XServer.h"
 
@@ -33,7 +33,11 @@ int main(int argc, char* argv[]) {
     unsetenv("WAYLAND_DISPLAY");
     // The strip's web view from the module in this build tree.
     setenv("MARVOLT_WEBVIEW_MODULE", MARVOLT_WEBVIEW_MODULE, 0);
-    setenv("MARVOLT_STRIP_URL", marvolt::test::OfflineStripAddress().c_str(), 1);
+    // Nothing listens there: the strip shows its quiet message, and no test
+    // reaches out of this machine.
+    const std::string offline =
+        "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php";
+    setenv("MARVOLT_STRIP_URL", offline.c_str(), 1);
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) return 1;
     Gtk::Main kit(argc, argv);

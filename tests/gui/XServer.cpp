@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,12 @@ void Stop(pid_t process) {
     if (process <= 0) return;
     kill(process, SIGTERM);
     waitpid(process, nullptr, 0);
+}
+
+// In a child: the test program's X server, window manager and programs end
+// with it, also when a time-out kills it.
+void EndWithParent() {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
 // Whether a window manager has announced itself on the display's root.
@@ -47,6 +54,7 @@ pid_t Spawn(const std::string& program, const std::string& environment, const st
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child > 0) return child;
+    EndWithParent();
     std::istringstream settings(environment);
     for (std::string setting; settings >> setting;) {
         const auto equals = setting.find('=');
@@ -71,6 +79,7 @@ TXServer::TXServer(bool withWindowManager, const std::string& screen) {
     if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
     Server = fork();
     if (Server == 0) {
+        EndWithParent();
         close(ready[0]);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
@@ -94,11 +103,17 @@ TXServer::TXServer(bool withWindowManager, const std::string& screen) {
 
     WindowManager = Spawn("openbox --sm-disable", "DISPLAY=" + DisplayName, "", "");
     Display* display = XOpenDisplay(DisplayName.c_str());
-    if (!display) throw std::runtime_error("cannot open the test display " + DisplayName);
+    if (!display) {
+        Stop(WindowManager);
+        Stop(Server);
+        throw std::runtime_error("cannot open the test display " + DisplayName);
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!WindowManagerRuns(display)) {
         if (std::chrono::steady_clock::now() > deadline || waitpid(WindowManager, nullptr, WNOHANG) != 0) {
             XCloseDisplay(display);
+            Stop(WindowManager);
+            Stop(Server);
             throw std::runtime_error("openbox did not start (is the package openbox installed?)");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

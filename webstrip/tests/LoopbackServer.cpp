@@ -69,9 +69,11 @@ void TLoopbackServer::Release() {
     Released.notify_all();
 }
 
+// The socket stays bound, without listening, until the program ends: a
+// connection is refused, and no other server can be given the port.
 int TLoopbackServer::ClosedPort() {
     int port = 0;
-    close(BoundSocket(port));
+    BoundSocket(port);
     return port;
 }
 

@@ -21,7 +21,7 @@ public:
     void Hold();
     void Release();
 
-    // A loopback port on which nothing listens.
+    // A loopback port on which nothing listens, for the rest of the program.
     static int ClosedPort();
 
 private:
