@@ -10,6 +10,7 @@
 #include "Skin.h"
 #include "WindowFixture.h"
 
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 
 namespace marvolt::test {
@@ -89,6 +90,21 @@ TEST_F(WindowShape, StartsWithZeroAndTheCurrencyLabels) {
     EXPECT_EQ(Form->Label2.get_text(), "EURO");
     PumpUntil([this] { return Form->OtherPanel.Caption() == "0.00"; });
     EXPECT_EQ(Form->OtherPanel.Caption(), "0.00");
+}
+
+// A text wider than the display keeps its right end on the inner right edge
+// and loses its leftmost characters, without an ellipsis.
+TEST_F(WindowShape, DisplayCutsALongTextAtItsLeftEdge) {
+    for (const KeySym key : {XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9,
+                             XK_9, XK_9, XK_9, XK_plus, XK_1, XK_equal})
+        Input().Key(key);
+    ExpectMain("1000000000000000.00");
+    auto& caption = dynamic_cast<Gtk::Label&>(Form->FindComponent("DisplayPanelCaption"));
+    const int inside = Form->FindComponent("DisplayPanelClip").get_allocated_width();
+    const auto text = caption.get_allocation();   // within the display's inside
+    EXPECT_EQ(caption.get_ellipsize(), Pango::ELLIPSIZE_NONE);
+    EXPECT_LT(text.get_x(), 0) << "the leftmost characters are not cut off";
+    EXPECT_EQ(text.get_x() + text.get_width(), inside);
 }
 
 TEST_F(WindowShape, IsCentredOnTheDesktopAboveOtherWindows) {
