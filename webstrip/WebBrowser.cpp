@@ -72,7 +72,8 @@ void TWebBrowser::GiveBackFocus() {
 
 bool TWebBrowser::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->set_source_rgb(1, 1, 1);
-    cr->paint();
+    cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+    cr->fill();
     return Gtk::EventBox::on_draw(cr);
 }
 

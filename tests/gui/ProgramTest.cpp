@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "LoopbackServer.h"
@@ -78,6 +79,39 @@ std::string ReadFile(const std::string& path) {
     return window;
 }
 
+// How many pixels of a rectangle of the window (in its own pixels) differ
+// from the picture file, the see-through ones aside, once the window has had
+// time to draw.
+int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, int left, int top,
+                           int width, int height) {
+    GError* error = nullptr;
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(file, &error);
+    if (!picture) throw std::runtime_error(error->message);
+    const auto differentPixels = [&] {
+        XImage* shown = XGetImage(input.Connection, window, left, top, width, height, AllPlanes, ZPixmap);
+        int different = 0;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                const guint8* p = gdk_pixbuf_get_pixels(picture) +
+                                  (top + row) * gdk_pixbuf_get_rowstride(picture) +
+                                  (left + column) * gdk_pixbuf_get_n_channels(picture);
+                if (p[0] == 172 && p[1] == 172 && p[2] == 172) continue;   // see-through
+                const unsigned long pixel = XGetPixel(shown, column, row);
+                different += ((pixel >> 16) & 0xFF) != p[0] || ((pixel >> 8) & 0xFF) != p[1] ||
+                             (pixel & 0xFF) != p[2];
+            }
+        XDestroyImage(shown);
+        return different;
+    };
+    // The window may be shown a moment before it is first drawn.
+    int different = differentPixels();
+    for (const auto deadline = std::chrono::steady_clock::now() + Patience;
+         different != 0 && std::chrono::steady_clock::now() < deadline; different = differentPixels())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    g_object_unref(picture);
+    return different;
+}
+
 TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
     TXServer server(false);
     const pid_t program = Spawn(MARVOLT_BINARY, "DISPLAY=" + server.Name() + " WAYLAND_DISPLAY" + StripOffline, "", "");
@@ -116,33 +150,8 @@ TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
     EXPECT_EQ(x, 608);
     EXPECT_EQ(y, 268);
 
-    GError* error = nullptr;
-    GdkPixbuf* picture = gdk_pixbuf_new_from_file(SKIN_2X, &error);
-    ASSERT_NE(picture, nullptr) << error->message;
-    const int left = 460, top = 20, width = 300, height = 200;   // the attendant's head
-    const auto differentPixels = [&] {
-        XImage* shown = XGetImage(input.Connection, window, left, top, width, height, AllPlanes, ZPixmap);
-        int different = 0;
-        for (int row = 0; row < height; ++row)
-            for (int column = 0; column < width; ++column) {
-                const guint8* p = gdk_pixbuf_get_pixels(picture) +
-                                  (top + row) * gdk_pixbuf_get_rowstride(picture) +
-                                  (left + column) * gdk_pixbuf_get_n_channels(picture);
-                if (p[0] == 172 && p[1] == 172 && p[2] == 172) continue;   // see-through
-                const unsigned long pixel = XGetPixel(shown, column, row);
-                different += ((pixel >> 16) & 0xFF) != p[0] || ((pixel >> 8) & 0xFF) != p[1] ||
-                             (pixel & 0xFF) != p[2];
-            }
-        XDestroyImage(shown);
-        return different;
-    };
-    // The window may be shown a moment before it is first drawn.
-    int different = differentPixels();
-    for (const auto deadline = std::chrono::steady_clock::now() + Patience;
-         different != 0 && std::chrono::steady_clock::now() < deadline; different = differentPixels())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(different, 0);
-    g_object_unref(picture);
+    // The attendant's head.
+    EXPECT_EQ(PixelsUnlikeThePicture(input, window, SKIN_2X, 460, 20, 300, 200), 0);
 
     input.Click(x + 2 * 390, y + 2 * 18);   // the drawn close button, in logical pixels
     EXPECT_EQ(ExitCode(program), 0);
@@ -153,6 +162,26 @@ TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
     const pid_t program = Spawn(MARVOLT_BINARY, "DISPLAY WAYLAND_DISPLAY", "", errors);
     EXPECT_EQ(ExitCode(program), 1);
     EXPECT_NE(ReadFile(errors).find("cannot open a display"), std::string::npos) << ReadFile(errors);
+}
+
+// A strip that fails before the window is first drawn (here its web
+// engine is missing) shows its message and leaves the rest of the window be.
+TEST(Program, WithoutItsWebEngineTheWindowStillDrawsThePicture) {
+    TXServer server(false);
+    const pid_t program = Spawn(MARVOLT_BINARY,
+                                "DISPLAY=" + server.Name() +
+                                    " WAYLAND_DISPLAY MARVOLT_WEBVIEW_MODULE=/nonexistent/marvolt-webview.so" +
+                                    StripOffline,
+                                "", "");
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    // The pump's top with its screen, and the attendant.
+    EXPECT_EQ(PixelsUnlikeThePicture(input, window, SKIN_1X, 40, 0, 374, 100), 0);
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    input.Click(x + 390, y + 18);
+    EXPECT_EQ(ExitCode(program), 0);
 }
 
 }  // namespace
