@@ -12,17 +12,20 @@ namespace marvolt {
 namespace {
 
 // The web engine's settings from the environment, set before any thread
-// runs; a value the user set stays.  The engine starts the system's
-// graphics driver even without hardware acceleration, and Mesa then keeps a
-// shader cache in the home folder: the program writes nothing, so the cache
-// is off.  The strip never draws with the GPU, so the engine's DMA-BUF
-// renderer would only cost memory.
+// runs; a value the user set stays.  The engine's web process starts the
+// system's graphics driver even without hardware acceleration, and Mesa
+// then keeps a shader cache in the home folder: the program writes nothing,
+// so the cache is off.  The strip never draws with the GPU, so the engine's
+// DMA-BUF renderer would only cost memory, and it is given no render device:
+// to look one up, the engine would start the graphics driver in this process
+// too (with Mesa's software driver, over 20 MB).
 const struct {
     const char* name;
     const char* value;
 } EngineEnvironment[] = {
     {"MESA_SHADER_CACHE_DISABLE", "true"},
     {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
+    {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null"},
 };
 [[maybe_unused]] const bool EngineEnvironmentSet = [] {
     for (const auto& [name, value] : EngineEnvironment) setenv(name, value, 0);
