@@ -14,6 +14,7 @@
 #include "ErrorBox.h"
 #include "MainDlg.h"
 #include "NumberText.h"
+#include "Theme.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
     Glib::set_application_name(title);
     gdk_set_program_class(title.c_str());
     try {
+        marvolt::UseOwnTheme();
         marvolt::InitDecimalMark();
         const auto form = TMarvoltForm::Create();
         kit.run(*form);

@@ -36,6 +36,9 @@ constexpr int WindowLeft = 304, WindowTop = 134;
 // The test display's input connection; set up by the test program's main.
 TXInput& Input();
 
+// The theme the test program's user has chosen for other programs.
+constexpr char UserTheme[] = "Desktop:dark";
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "NumberText.h"
+#include "Theme.h"
 #include "LoopbackServer.h"
 #include "WindowFixture.h"
 #include "XServer.h"
@@ -42,6 +43,8 @@ int main(int argc, char* argv[]) {
     if (!gtk_init_check(&argc, &argv)) return 1;
     Gtk::Main kit(argc, argv);
     Glib::set_application_name("Marvolt");
+    setenv("GTK_THEME", marvolt::test::UserTheme, 1);
+    marvolt::UseOwnTheme();
     marvolt::SetDecimalMark('.');
     marvolt::test::TestInput = std::make_unique<marvolt::test::TXInput>(server.Name());
     const int result = RUN_ALL_TESTS();

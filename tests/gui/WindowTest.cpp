@@ -204,6 +204,15 @@ TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
     ClickArea("Image3");   // the window takes no input while the box is open
     auto* ok = box.get_widget_for_response(Gtk::RESPONSE_OK);
     ASSERT_NE(ok, nullptr);
+    // The program's own theme styles the box; programs started from here
+    // get the user's theme.
+    GdkRGBA* border = nullptr;
+    gtk_style_context_get(ok->get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL, "border-top-color",
+                          &border, nullptr);
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(Gdk::RGBA(border, true).to_string(), "rgb(182,182,179)");
+    gdk_rgba_free(border);
+    EXPECT_STREQ(g_getenv("GTK_THEME"), UserTheme);
     int x = 0, y = 0;
     box.get_window()->get_origin(x, y);
     const auto button = ok->get_allocation();
