@@ -170,13 +170,14 @@ void TMarvoltForm::SetWindowProperties() {
     set_title(Glib::get_application_name());
     set_icon(Gdk::Pixbuf::create_from_resource(marvolt::ResourcePath("marvolt-32.png")));
     set_keep_above(true);
-    const auto shape = skin::Shape(skin::Picture(1), skin::WindowWidth, skin::WindowHeight);
+    const auto picture = skin::Picture();
+    const auto shape = skin::Shape(picture, skin::WindowWidth, skin::WindowHeight);
     shape_combine_region(shape);
     input_shape_combine_region(shape);
     const auto corner = marvolt::DesktopCentre(marvolt::Monitors(get_display()),
                                                skin::WindowWidth, skin::WindowHeight);
     move(corner.X, corner.Y);
-    ApplySkin();
+    ApplySkin(picture);
     DisplayPanel.Box.get_accessible()->set_name("main display");
     OtherPanel.Box.get_accessible()->set_name("second display");
 }
@@ -200,7 +201,8 @@ void TMarvoltForm::WireSignals() {
     PressWatch->set_propagation_phase(Gtk::PHASE_CAPTURE);
     PressWatch->set_button(0);
     PressWatch->signal_pressed().connect(sigc::mem_fun(*this, &TMarvoltForm::OnPress));
-    property_scale_factor().signal_changed().connect(sigc::mem_fun(*this, &TMarvoltForm::ApplySkin));
+    property_scale_factor().signal_changed().connect(
+        [this] { Guarded([this] { ApplySkin(marvolt::skin::Picture()); }); });
     Timer1 = Glib::signal_timeout().connect(
         [this] {
             Guarded([this] { Timer1Timer(); });
@@ -209,8 +211,8 @@ void TMarvoltForm::WireSignals() {
         TimerInterval);
 }
 
-void TMarvoltForm::ApplySkin() {
-    Image1.set(marvolt::skin::Surface(get_scale_factor(), get_window()));
+void TMarvoltForm::ApplySkin(const marvolt::skin::TBitmap& picture) {
+    Image1.set(marvolt::skin::Surface(get_scale_factor(), picture));
 }
 
 void TMarvoltForm::FormCreate(Gtk::Widget& Sender) {

@@ -17,6 +17,7 @@
 #include "Converter.h"
 #include "Engine.h"
 #include "Panel.h"
+#include "SkinBitmap.h"
 #include "WebBrowser.h"
 
 class TMarvoltForm : public Gtk::Window, public marvolt::IDisplay {
@@ -87,7 +88,7 @@ public:
 private:
     void WireSignals();
     void SetWindowProperties();
-    void ApplySkin();
+    void ApplySkin(const marvolt::skin::TBitmap& picture);
     bool OnKeyPress(GdkEventKey* event);
     void OnPress(int count, double x, double y);
     void CopyDisplay();

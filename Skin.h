@@ -3,8 +3,8 @@
 
 #include <cairomm/region.h>
 #include <cairomm/surface.h>
-#include <gdkmm/pixbuf.h>
-#include <gdkmm/window.h>
+
+#include "SkinBitmap.h"
 
 namespace marvolt::skin {
 
@@ -12,19 +12,19 @@ namespace marvolt::skin {
 constexpr int WindowWidth = 416;
 constexpr int WindowHeight = 499;
 
-// The see-through colour.
-constexpr guint8 KeyRed = 172, KeyGreen = 172, KeyBlue = 172;
+// The see-through colour, as 0x00RRGGBB.
+constexpr std::uint32_t KeyColour = 0xACACAC;
 
-// The picture at its own size (scale 1) or at twice its size (scale 2 and
-// more); throws when the resource is missing.
-Glib::RefPtr<Gdk::Pixbuf> Picture(int scale);
+// The picture at its own size; throws when the resource is missing or
+// is not an uncompressed 24-bit bitmap.
+TBitmap Picture();
 
-// The picture ready to draw at the window's scale factor, in logical pixels.
-Cairo::RefPtr<Cairo::Surface> Surface(int scale, const Glib::RefPtr<Gdk::Window>& window);
+// What the window draws at a scale factor, in logical pixels: the picture
+// itself at scale 1, the double-size picture at scale 2 and more.
+Cairo::RefPtr<Cairo::ImageSurface> Surface(int windowScale, const TBitmap& picture);
 
 // The pixels of a width x height window that show the picture: every pixel
 // of it that is not the key colour.  Pixels beyond the picture are outside.
-Cairo::RefPtr<Cairo::Region> Shape(const Glib::RefPtr<Gdk::Pixbuf>& picture, int width,
-                                   int height);
+Cairo::RefPtr<Cairo::Region> Shape(const TBitmap& picture, int width, int height);
 
 }  // namespace marvolt::skin

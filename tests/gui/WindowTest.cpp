@@ -151,15 +151,10 @@ public:
     ::Window Id;
 };
 
-bool IsKeyColour(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
-    const guint8* p = picture->get_pixels() + y * picture->get_rowstride() + x * picture->get_n_channels();
-    return p[0] == skin::KeyRed && p[1] == skin::KeyGreen && p[2] == skin::KeyBlue;
-}
-
 TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
-    const auto picture = skin::Picture(1);
+    const auto picture = skin::Picture();
     const std::vector<std::pair<int, int>> seeThrough{{52, 325}, {414, 250}, {415, 250}, {2, 2}};
-    ASSERT_TRUE(IsKeyColour(picture, 52, 325)) << "the gap between hose and pump moved";
+    ASSERT_EQ(picture.At(52, 325), skin::KeyColour) << "the gap between hose and pump moved";
     WindowBeneath beneath;
     ClickArea("cislo1");
     ClickAt(110, 300);   // the picture between two keys: the calculator's own

@@ -2,9 +2,13 @@
 // keys, the placement and the skin's shape.
 
 #include <gdk/gdkkeysyms.h>
+#include <gdkmm/pixbuf.h>
 #include <gdkmm/wrap_init.h>
 #include <glibmm/init.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 #include "AppTitle.h"
 #include "KeyInput.h"
@@ -99,17 +103,85 @@ protected:
     }
 };
 
+// The picture as the toolkit's own image loader reads it, pixel for pixel.
+TEST_F(SkinTest, PictureReadsAsTheToolkitReadsIt) {
+    const auto picture = skin::Picture();
+    const auto reference = Gdk::Pixbuf::create_from_resource(ResourcePath("skin.bmp"));
+    ASSERT_EQ(picture.Width, reference->get_width());
+    ASSERT_EQ(picture.Height, reference->get_height());
+    const guint8* pixels = reference->get_pixels();
+    for (int y = 0; y < picture.Height; ++y)
+        for (int x = 0; x < picture.Width; ++x) {
+            const guint8* p = pixels + y * reference->get_rowstride() + x * reference->get_n_channels();
+            ASSERT_EQ(picture.At(x, y), std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2]) << x << "," << y;
+        }
+}
+
+// A 3x2 bitmap: rows padded to 12 bytes, stored bottom-up.
+std::vector<std::uint8_t> SmallBitmap() {
+    std::vector<std::uint8_t> file(54 + 2 * 12, 0);
+    const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at + i] = std::uint8_t(value >> (8 * i));
+    };
+    file[0] = 'B', file[1] = 'M';
+    put(2, file.size(), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 3, 4);
+    put(22, 2, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    const std::uint8_t bottom[] = {1, 2, 3, 4, 5, 6, 7, 8, 9}, top[] = {10, 11, 12, 13, 14, 15, 16, 17, 18};
+    std::copy(std::begin(bottom), std::end(bottom), file.begin() + 54);
+    std::copy(std::begin(top), std::end(top), file.begin() + 66);
+    return file;
+}
+
+TEST(SkinBitmap, ReadsRowsFromTheBottomOrTheTop) {
+    auto file = SmallBitmap();
+    const auto upward = skin::ReadBitmap(file.data(), file.size());
+    EXPECT_EQ(upward.Width, 3);
+    EXPECT_EQ(upward.Height, 2);
+    EXPECT_EQ(upward.Pixels, (std::vector<std::uint32_t>{0x0C0B0A, 0x0F0E0D, 0x121110,
+                                                         0x030201, 0x060504, 0x090807}));
+    const std::int32_t downward = -2;
+    std::memcpy(&file[22], &downward, 4);
+    EXPECT_EQ(skin::ReadBitmap(file.data(), file.size()).Pixels,
+              (std::vector<std::uint32_t>{0x030201, 0x060504, 0x090807, 0x0C0B0A, 0x0F0E0D, 0x121110}));
+}
+
+TEST(SkinBitmap, RefusesOtherFormatsAndShortFiles) {
+    const struct {
+        const char* What;
+        std::size_t At;
+        std::uint8_t Value;
+        std::size_t Size;
+    } cases[] = {
+        {"not a bitmap", 0, 'P', 78},
+        {"32 bits", 28, 32, 78},
+        {"compressed", 30, 1, 78},
+        {"two planes", 26, 2, 78},
+        {"old header", 14, 12, 78},
+        {"no width", 18, 0, 78},
+        {"pixels beyond the file", 10, 200, 78},
+        {"last row cut", 0, 'B', 77},
+        {"headers cut", 0, 'B', 40},
+    };
+    for (const auto& c : cases) {
+        auto file = SmallBitmap();
+        file[c.At] = c.Value;
+        EXPECT_THROW(skin::ReadBitmap(file.data(), c.Size), std::runtime_error) << c.What;
+    }
+}
+
 TEST_F(SkinTest, ShapeLeavesOutTheKeyColourAndTheColumnBeyondThePicture) {
-    const auto picture = skin::Picture(1);
-    ASSERT_EQ(picture->get_width(), 414);
-    ASSERT_EQ(picture->get_height(), 499);
+    const auto picture = skin::Picture();
+    ASSERT_EQ(picture.Width, 414);
+    ASSERT_EQ(picture.Height, 499);
     const auto shape = skin::Shape(picture, skin::WindowWidth, skin::WindowHeight);
-    const auto pixels = picture->get_pixels();
-    const int stride = picture->get_rowstride(), channels = picture->get_n_channels();
     for (int y = 0; y < skin::WindowHeight; ++y)
         for (int x = 0; x < skin::WindowWidth; ++x) {
-            const guint8* p = pixels + y * stride + x * channels;
-            const bool drawn = x < 414 && !(p[0] == 172 && p[1] == 172 && p[2] == 172);
+            const bool drawn = x < 414 && picture.At(x, y) != 0xACACAC;
             ASSERT_EQ(shape->contains_point(x, y), drawn) << x << "," << y;
         }
 }
