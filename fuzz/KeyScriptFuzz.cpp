@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "EngineFields.h"
 #include "FuzzInput.h"
 #include "KeyDriver.h"
 
@@ -80,19 +81,6 @@ TCommandOf CommandOf(const TInput& input, char mark) {
         return {TCommand::Operator, static_cast<char>(c)};
     if (c == static_cast<unsigned char>(mark)) return {TCommand::Point};
     return {TCommand::None};
-}
-
-struct TFields {
-    TEntryState EntryState;
-    char PendingOperator;
-    Extended Accumulator;
-    bool ResultNegative;
-    std::string EntryText;
-    bool operator==(const TFields&) const = default;
-};
-
-TFields FieldsOf(const TCalcEngine& e) {
-    return {e.EntryState, e.PendingOperator, e.Accumulator, e.ResultNegative, e.EntryText};
 }
 
 // The text the engine writes for its state.

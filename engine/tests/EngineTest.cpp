@@ -2,8 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "Engine.h"
+#include "EngineFields.h"
 
 namespace marvolt {
+
+// Next to TFields, where GoogleTest looks for it.
+void PrintTo(const TFields& f, std::ostream* out) {
+    *out << "{state " << static_cast<int>(f.EntryState) << ", '" << f.PendingOperator << "', "
+         << static_cast<double>(f.Accumulator) << ", " << f.ResultNegative << ", \"" << f.EntryText << "\"}";
+}
+
 namespace {
 
 using enum TEntryState;
@@ -23,24 +31,6 @@ public:
     std::string Main;
     int Writes = 0;
 };
-
-struct TFields {
-    TEntryState EntryState;
-    char PendingOperator;
-    Extended Accumulator;
-    bool ResultNegative;
-    std::string EntryText;
-    bool operator==(const TFields&) const = default;
-};
-
-TFields FieldsOf(const TCalcEngine& e) {
-    return {e.EntryState, e.PendingOperator, e.Accumulator, e.ResultNegative, e.EntryText};
-}
-
-void PrintTo(const TFields& f, std::ostream* out) {
-    *out << "{state " << static_cast<int>(f.EntryState) << ", '" << f.PendingOperator << "', "
-         << static_cast<double>(f.Accumulator) << ", " << f.ResultNegative << ", \"" << f.EntryText << "\"}";
-}
 
 // Runs engine commands written as characters: digits, "." point, "<"
 // backspace, "C" clear, "_" sign, the operators.

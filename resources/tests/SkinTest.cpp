@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ClickAreaTable.h"
+
 namespace {
 
 struct Rgb {
@@ -253,30 +255,13 @@ TEST_P(SkinRendering, DisplaySlotsAreExactlySilver)
         expectFilled("display slot", slot, silver);
 }
 
-// The click areas over the drawn keys and window buttons (left, top, width, height).
-struct ClickArea {
-    const char* name;
-    int left, top, width, height;
-};
-
-constexpr std::array<ClickArea, 22> clickAreas{{
-    {"Image3", 86, 256, 21, 24},  {"Image4", 116, 256, 21, 24}, {"Image5", 146, 256, 21, 24},
-    {"Image7", 178, 256, 21, 24}, {"cislo7", 86, 286, 21, 24},  {"cislo8", 118, 286, 21, 24},
-    {"cislo9", 146, 286, 21, 24}, {"Image8", 178, 286, 21, 24}, {"cislo4", 86, 316, 21, 24},
-    {"cislo5", 118, 316, 21, 24}, {"cislo6", 146, 316, 21, 24}, {"Image9", 178, 316, 21, 24},
-    {"cislo1", 86, 346, 21, 24},  {"cislo2", 118, 346, 21, 24}, {"cislo3", 146, 346, 21, 24},
-    {"Image10", 178, 346, 21, 24}, {"cislo0", 86, 376, 21, 24}, {"Image6", 118, 376, 21, 24},
-    {"echange", 146, 376, 21, 24}, {"Image11", 178, 376, 21, 24}, {"Image12", 346, 6, 25, 25},
-    {"Image2", 378, 6, 25, 25},
-}};
-
 TEST_P(SkinRendering, NoClickAreaHasTheKeyColour)
 {
-    for (const auto& area : clickAreas) {
+    for (const auto& area : marvolt::test::ClickAreas) {
         int seeThrough = 0;
-        forEachPixel({area.left, area.top, area.left + area.width - 1, area.top + area.height - 1},
+        forEachPixel({area.Left, area.Top, area.Left + area.Width - 1, area.Top + area.Height - 1},
                      scale(), [&](int x, int y) { seeThrough += image().at(x, y) == keyColour; });
-        EXPECT_EQ(seeThrough, 0) << area.name;
+        EXPECT_EQ(seeThrough, 0) << area.Name;
     }
 }
 

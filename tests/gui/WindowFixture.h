@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ClickAreaTable.h"
 #include "MainDlg.h"
 
 // Xlib after every gtkmm header: its macros clash with gtkmm's names.
@@ -18,10 +19,8 @@
 
 namespace marvolt::test {
 
-// A click area's rectangle in window coordinates.
-struct TArea {
-    const char* Name;
-    int Left, Top, Width, Height;
+// A click area's rectangle in window coordinates, and its centre.
+struct TArea : TClickArea {
     int CentreX() const { return Left + Width / 2; }
     int CentreY() const { return Top + Height / 2; }
 };

@@ -25,8 +25,8 @@ void Stop(pid_t process) {
     waitpid(process, nullptr, 0);
 }
 
-// In a child: the test program's X server, window manager and programs end
-// with it, also when a time-out kills it.
+// In a child: the test program's window manager and programs end with it,
+// also when a time-out kills it (its X server does so by itself).
 void EndWithParent() {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
@@ -74,46 +74,22 @@ pid_t Spawn(const std::string& program, const std::string& environment, const st
     _exit(127);
 }
 
-TXServer::TXServer(bool withWindowManager, const std::string& screen) {
-    int ready[2];
-    if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
-    Server = fork();
-    if (Server == 0) {
-        EndWithParent();
-        close(ready[0]);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) {
-        Stop(Server);
-        throw std::runtime_error("Xvfb did not start (is the package xvfb installed?)");
-    }
-    DisplayName = ":" + number;
+TXServer::TXServer(bool withWindowManager, const std::string& screen) : Server(StartXvfb(screen)) {
     if (!withWindowManager) return;
 
-    WindowManager = Spawn("openbox --sm-disable", "DISPLAY=" + DisplayName, "", "");
-    Display* display = XOpenDisplay(DisplayName.c_str());
+    WindowManager = Spawn("openbox --sm-disable", "DISPLAY=" + Name(), "", "");
+    Display* display = XOpenDisplay(Name().c_str());
     if (!display) {
         Stop(WindowManager);
-        Stop(Server);
-        throw std::runtime_error("cannot open the test display " + DisplayName);
+        Stop(Server.Process);
+        throw std::runtime_error("cannot open the test display " + Name());
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!WindowManagerRuns(display)) {
         if (std::chrono::steady_clock::now() > deadline || waitpid(WindowManager, nullptr, WNOHANG) != 0) {
             XCloseDisplay(display);
             Stop(WindowManager);
-            Stop(Server);
+            Stop(Server.Process);
             throw std::runtime_error("openbox did not start (is the package openbox installed?)");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -123,7 +99,7 @@ TXServer::TXServer(bool withWindowManager, const std::string& screen) {
 
 TXServer::~TXServer() {
     Stop(WindowManager);
-    Stop(Server);
+    Stop(Server.Process);
 }
 
 }  // namespace marvolt::test

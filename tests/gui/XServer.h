@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Xvfb.h"
+
 namespace marvolt::test {
 
 class TXServer {
@@ -16,12 +18,11 @@ public:
     TXServer& operator=(const TXServer&) = delete;
 
     // The display name, ":N".
-    const std::string& Name() const { return DisplayName; }
+    const std::string& Name() const { return Server.DisplayName; }
 
 private:
-    pid_t Server = -1;
+    TXvfb Server;
     pid_t WindowManager = -1;
-    std::string DisplayName;
 };
 
 // Runs a program with the given environment changes (NAME=VALUE sets,

@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,30 +36,9 @@ int IgnoreError(Display*, XErrorEvent*) {
 
 }  // namespace
 
-TVirtualDisplay::TVirtualDisplay(const std::string& screen) {
-    int ready[2];
-    if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
-    Server = fork();
-    if (Server < 0) throw std::runtime_error("fork failed");
-    if (Server == 0) {
-        close(ready[0]);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
-    DisplayName = ":" + number;
-    X = XOpenDisplay(DisplayName.c_str());
-    if (!X) throw std::runtime_error("cannot connect to Xvfb on " + DisplayName);
+TVirtualDisplay::TVirtualDisplay(const std::string& screen) : Server(StartXvfb(screen)) {
+    X = XOpenDisplay(Name().c_str());
+    if (!X) throw std::runtime_error("cannot connect to Xvfb on " + Name());
     XSetErrorHandler(IgnoreError);
     XSelectInput(X, DefaultRootWindow(X), SubstructureNotifyMask);
     XSync(X, False);
@@ -68,13 +46,13 @@ TVirtualDisplay::TVirtualDisplay(const std::string& screen) {
 
 TVirtualDisplay::~TVirtualDisplay() {
     if (X) XCloseDisplay(X);
-    kill(Server, SIGTERM);
+    kill(Server.Process, SIGTERM);
     for (int i = 0; i < 20; ++i) {
-        if (waitpid(Server, nullptr, WNOHANG) == Server) return;
+        if (waitpid(Server.Process, nullptr, WNOHANG) == Server.Process) return;
         usleep(100'000);
     }
-    kill(Server, SIGKILL);
-    waitpid(Server, nullptr, 0);
+    kill(Server.Process, SIGKILL);
+    waitpid(Server.Process, nullptr, 0);
 }
 
 void TVirtualDisplay::Drain() {

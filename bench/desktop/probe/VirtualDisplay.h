@@ -9,6 +9,8 @@
 #include <chrono>
 #include <string>
 
+#include "Xvfb.h"
+
 namespace marvolt::probe {
 
 using Clock = std::chrono::steady_clock;
@@ -21,7 +23,7 @@ public:
     TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;
 
     // ":N", for DISPLAY.
-    const std::string& Name() const { return DisplayName; }
+    const std::string& Name() const { return Server.DisplayName; }
     Display* Connection() const { return X; }
 
     // Forgets the window events seen so far.
@@ -40,8 +42,7 @@ public:
     std::string Title(Window window) const;
 
 private:
-    pid_t Server = -1;
-    std::string DisplayName;
+    TXvfb Server;
     Display* X = nullptr;
 };
 
