@@ -1,12 +1,29 @@
 #include "StripAddress.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
 #include <glib.h>
 
 namespace marvolt {
+
+namespace {
+
+// The ports that web engines refuse to any page (the "bad ports" every
+// browser shares), so that a page cannot talk to mail, file or X servers.
+// The engine "loads" such an address as an empty page, without a failure.
+constexpr std::array<int, 82> RefusedPorts{
+    1,    7,    9,    11,   13,   15,   17,   19,   20,   21,   22,   23,   25,   37,
+    42,   43,   53,   69,   77,   79,   87,   95,   101,  102,  103,  104,  109,  110,
+    111,  113,  115,  117,  119,  123,  135,  137,  139,  143,  161,  179,  389,  427,
+    465,  512,  513,  514,  515,  526,  530,  531,  532,  540,  548,  554,  556,  563,
+    587,  601,  636,  989,  990,  993,  995,  1719, 1720, 1723, 2049, 3659, 4045, 4190,
+    5060, 5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080};
+static_assert(std::is_sorted(RefusedPorts.begin(), RefusedPorts.end()));
+
+}  // namespace
 
 std::string StripAddress() {
     const char* override = std::getenv("MARVOLT_STRIP_URL");
@@ -33,6 +50,9 @@ void CheckStripAddress(const std::string& address) {
         fail("is not an http or https address");
     const char* host = g_uri_get_host(uri.get());
     if (!host || !*host) fail("names no host");
+    const int port = g_uri_get_port(uri.get());
+    if (std::binary_search(RefusedPorts.begin(), RefusedPorts.end(), port))
+        fail("uses port " + std::to_string(port) + ", which web pages may not use");
 }
 
 }  // namespace marvolt

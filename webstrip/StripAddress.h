@@ -6,7 +6,8 @@
 
 namespace marvolt {
 
-// An address the strip cannot load: not an http or https URL with a host.
+// An address the strip cannot load: not an http or https URL with a host,
+// or one on a port that web pages may not use.
 class EStripAddressError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -17,7 +18,7 @@ public:
 std::string StripAddress();
 
 // Throws EStripAddressError, naming the problem and the address, unless
-// the address is an http or https URL with a host.
+// the address is an http or https URL with a host on a port web pages may use.
 void CheckStripAddress(const std::string& address);
 
 }  // namespace marvolt

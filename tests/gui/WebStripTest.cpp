@@ -251,7 +251,8 @@ TEST_P(WebStripBadAddress, ShowsInTheErrorBoxAtStartAndTheCalculatorWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, WebStripBadAddress,
-                         ::testing::Values("ftp://example.invalid/marvolt.php", "not an address"));
+                         ::testing::Values("ftp://example.invalid/marvolt.php", "not an address",
+                                           "http://127.0.0.1:9/marvolt.php"));
 
 }  // namespace
 

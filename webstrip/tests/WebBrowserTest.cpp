@@ -67,6 +67,13 @@ TEST(StripAddress, NavigateTakesOneHttpAddressWithAHost) {
         {"http://", false},
         {"https:///marvolt.php", false},
         {"http://exa mple.sk/", false},
+        {"http://127.0.0.1:9/marvolt.php", false},
+        {"http://example.sk:1/", false},
+        {"https://example.sk:6000/marvolt.php", false},
+        {"http://example.sk:10080/", false},
+        {"http://example.sk:6001/", true},
+        {"https://example.sk:443/", true},
+        {"http://example.sk:65535/", true},
     };
     for (const auto& c : cases) {
         TWebBrowser strip;
