@@ -10,9 +10,15 @@ namespace {
 
 // The keypad with NumLock off.
 constexpr std::array<std::pair<guint, char32_t>, 10> KeypadDigits{{
-    {GDK_KEY_KP_Insert, U'0'}, {GDK_KEY_KP_End, U'1'},   {GDK_KEY_KP_Down, U'2'},
-    {GDK_KEY_KP_Page_Down, U'3'}, {GDK_KEY_KP_Left, U'4'}, {GDK_KEY_KP_Begin, U'5'},
-    {GDK_KEY_KP_Right, U'6'}, {GDK_KEY_KP_Home, U'7'},  {GDK_KEY_KP_Up, U'8'},
+    {GDK_KEY_KP_Insert, U'0'},
+    {GDK_KEY_KP_End, U'1'},
+    {GDK_KEY_KP_Down, U'2'},
+    {GDK_KEY_KP_Page_Down, U'3'},
+    {GDK_KEY_KP_Left, U'4'},
+    {GDK_KEY_KP_Begin, U'5'},
+    {GDK_KEY_KP_Right, U'6'},
+    {GDK_KEY_KP_Home, U'7'},
+    {GDK_KEY_KP_Up, U'8'},
     {GDK_KEY_KP_Page_Up, U'9'},
 }};
 
@@ -38,9 +44,8 @@ bool IsEnterKey(guint keyval) {
 }
 
 bool IsCopyKey(guint keyval, GdkModifierType state) {
-    return (state & GDK_CONTROL_MASK) &&
-           (keyval == GDK_KEY_c || keyval == GDK_KEY_C || keyval == GDK_KEY_Insert ||
-            keyval == GDK_KEY_KP_Insert);
+    return (state & GDK_CONTROL_MASK) && (keyval == GDK_KEY_c || keyval == GDK_KEY_C ||
+                                          keyval == GDK_KEY_Insert || keyval == GDK_KEY_KP_Insert);
 }
 
 char32_t TypedChar(guint keyval, GdkModifierType state, char decimalMark) {

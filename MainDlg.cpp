@@ -72,7 +72,7 @@ constexpr THiddenButton HiddenButtons[] = {
     {"NegativeButton", &TMarvoltForm::NegativeButtonClick},
 };
 
-constexpr unsigned TimerInterval = 100;   // ms
+constexpr unsigned TimerInterval = 100;  // ms
 
 std::string ComponentName(Gtk::Widget& component) {
     const char* name = gtk_buildable_get_name(GTK_BUILDABLE(component.gobj()));
@@ -174,8 +174,8 @@ void TMarvoltForm::SetWindowProperties() {
     const auto shape = skin::Shape(picture, skin::WindowWidth, skin::WindowHeight);
     shape_combine_region(shape);
     input_shape_combine_region(shape);
-    const auto corner = marvolt::DesktopCentre(marvolt::Monitors(get_display()),
-                                               skin::WindowWidth, skin::WindowHeight);
+    const auto corner = marvolt::DesktopCentre(marvolt::Monitors(get_display()), skin::WindowWidth,
+                                               skin::WindowHeight);
     move(corner.X, corner.Y);
     ApplySkin(picture);
     DisplayPanel.Box.get_accessible()->set_name("main display");
@@ -188,13 +188,15 @@ void TMarvoltForm::WireSignals() {
         auto& button = Component<Gtk::Button>(area.Name);
         button.get_accessible()->set_name(area.AccessibleName);
         button.signal_realize().connect([&button] { SetHandPointer(button); }, true);
-        button.signal_clicked().connect(
-            [this, &button, handler = area.OnClick] { Guarded([&] { (this->*handler)(button); }); });
+        button.signal_clicked().connect([this, &button, handler = area.OnClick] {
+            Guarded([&] { (this->*handler)(button); });
+        });
     }
     for (const auto& hidden : HiddenButtons) {
         auto& button = Component<Gtk::Button>(hidden.Name);
-        button.signal_clicked().connect(
-            [this, &button, handler = hidden.OnClick] { Guarded([&] { (this->*handler)(button); }); });
+        button.signal_clicked().connect([this, &button, handler = hidden.OnClick] {
+            Guarded([&] { (this->*handler)(button); });
+        });
     }
     signal_key_press_event().connect(sigc::mem_fun(*this, &TMarvoltForm::OnKeyPress), false);
     PressWatch = Gtk::GestureMultiPress::create(*this);
@@ -229,7 +231,8 @@ void TMarvoltForm::OnPress(int, double, double) {
     const GdkEvent* event = PressWatch->get_last_event(PressWatch->get_current_sequence());
     GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
     GtkWidget* strip = GTK_WIDGET(WebBrowser1.gobj());
-    if (target && target != strip && !gtk_widget_is_ancestor(target, strip)) WebBrowser1.GiveBackFocus();
+    if (target && target != strip && !gtk_widget_is_ancestor(target, strip))
+        WebBrowser1.GiveBackFocus();
 }
 
 // Keys of a focused child (the web strip) are the child's own; the window
@@ -245,8 +248,8 @@ bool TMarvoltForm::OnKeyPress(GdkEventKey* event) {
             CopyDisplay();
             handled = true;
         } else {
-            handled = FormKeyPress(*this, marvolt::TypedChar(event->keyval, state,
-                                                             marvolt::DecimalMark()));
+            handled = FormKeyPress(
+                *this, marvolt::TypedChar(event->keyval, state, marvolt::DecimalMark()));
         }
     });
     return handled;
@@ -262,13 +265,26 @@ bool TMarvoltForm::FormKeyPress(Gtk::Widget& Sender, char32_t Key) {
     const auto action = marvolt::MapTypedChar(Key, marvolt::DecimalMark());
     const std::string sender(action.Sender);
     switch (action.Command) {
-        case marvolt::TKeyCommand::None: return false;
-        case marvolt::TKeyCommand::BackButtonClick: BackButtonClick(Sender); break;
-        case marvolt::TKeyCommand::DoCalc: DoCalc(Component<Gtk::Button>(sender)); break;
-        case marvolt::TKeyCommand::NumberButtonClick: NumberButtonClick(FindComponent(sender)); break;
-        case marvolt::TKeyCommand::ClearButtonClick: ClearButtonClick(Sender); break;
-        case marvolt::TKeyCommand::NegativeButtonClick: NegativeButtonClick(Sender); break;
-        case marvolt::TKeyCommand::PointButtonClick: Component<Gtk::Button>(sender).clicked(); break;
+        case marvolt::TKeyCommand::None:
+            return false;
+        case marvolt::TKeyCommand::BackButtonClick:
+            BackButtonClick(Sender);
+            break;
+        case marvolt::TKeyCommand::DoCalc:
+            DoCalc(Component<Gtk::Button>(sender));
+            break;
+        case marvolt::TKeyCommand::NumberButtonClick:
+            NumberButtonClick(FindComponent(sender));
+            break;
+        case marvolt::TKeyCommand::ClearButtonClick:
+            ClearButtonClick(Sender);
+            break;
+        case marvolt::TKeyCommand::NegativeButtonClick:
+            NegativeButtonClick(Sender);
+            break;
+        case marvolt::TKeyCommand::PointButtonClick:
+            Component<Gtk::Button>(sender).clicked();
+            break;
     }
     return true;
 }

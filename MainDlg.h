@@ -59,8 +59,8 @@ public:
 
     // Handlers.
     void FormCreate(Gtk::Widget& Sender);
-    bool FormKeyPress(Gtk::Widget& Sender, char32_t Key);   // true when a command ran
-    bool FormKeyDown(Gtk::Widget& Sender, guint Key);       // true for the Enter key
+    bool FormKeyPress(Gtk::Widget& Sender, char32_t Key);  // true when a command ran
+    bool FormKeyDown(Gtk::Widget& Sender, guint Key);      // true for the Enter key
     void Timer1Timer();
     void NumberButtonClick(Gtk::Widget& Sender);
     void PointButtonClick(Gtk::Widget& Sender);
@@ -99,7 +99,7 @@ private:
     marvolt::TConverter Converter{*this};
     marvolt::TCalcEngine Engine{*this};
     std::unique_ptr<Gtk::MessageDialog> ErrorBox;
-    Glib::RefPtr<Gtk::GestureMultiPress> PressWatch;   // gives the keyboard back from the strip
+    Glib::RefPtr<Gtk::GestureMultiPress> PressWatch;  // gives the keyboard back from the strip
 };
 
 // The one main window, set while it is being built.

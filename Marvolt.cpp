@@ -4,9 +4,9 @@
 // the message loop until the window closes.  Exit code 0 after a normal
 // end, 1 when there is no display or the start-up fails.
 
+#include <glibmm/miscutils.h>
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
-#include <glibmm/miscutils.h>
 
 #include <iostream>
 

@@ -10,9 +10,9 @@ namespace marvolt {
 class IDisplay {
 public:
     virtual ~IDisplay() = default;
-    virtual std::string MainText() const = 0;               // DisplayPanel
+    virtual std::string MainText() const = 0;  // DisplayPanel
     virtual void SetMainText(const std::string& text) = 0;
-    virtual void SetOtherText(const std::string& text) = 0; // OtherPanel
+    virtual void SetOtherText(const std::string& text) = 0;  // OtherPanel
     virtual void SetLabel1(const std::string& text) = 0;
     virtual void SetLabel2(const std::string& text) = 0;
 };

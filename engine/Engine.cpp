@@ -8,7 +8,7 @@ namespace marvolt {
 namespace {
 
 const std::string ResetText = "0";
-constexpr std::size_t MaxLength = 15;   // of a typed number and of a result's general text
+constexpr std::size_t MaxLength = 15;  // of a typed number and of a result's general text
 
 // One arithmetic step in the extended format.  Overflow is read from the
 // status flags; the operands pass through volatiles so that the operation
@@ -19,10 +19,18 @@ constexpr std::size_t MaxLength = 15;   // of a typed number and of a result's g
     volatile Extended right = b;
     volatile Extended result = 0;
     switch (op) {
-        case '+': result = left + right; break;
-        case '-': result = left - right; break;
-        case '*': result = left * right; break;
-        case '/': result = left / right; break;
+        case '+':
+            result = left + right;
+            break;
+        case '-':
+            result = left - right;
+            break;
+        case '*':
+            result = left * right;
+            break;
+        case '/':
+            result = left / right;
+            break;
     }
     if (std::fetestexcept(FE_OVERFLOW)) throw EOverflow();
     return result;
@@ -52,8 +60,10 @@ void TCalcEngine::NumberButtonClick(char digit) {
             break;
         case TEntryState::esEntering:
             if (EntryText.size() < MaxLength) {
-                if (EntryText == ResetText) EntryText = digit;
-                else EntryText += digit;
+                if (EntryText == ResetText)
+                    EntryText = digit;
+                else
+                    EntryText += digit;
             }
             break;
     }
@@ -68,7 +78,8 @@ void TCalcEngine::PointButtonClick() {
         EntryText = ResetText;
     }
     const char mark = DecimalMark();
-    if (EntryText.find(mark) == std::string::npos && EntryText.size() < MaxLength) EntryText += mark;
+    if (EntryText.find(mark) == std::string::npos && EntryText.size() < MaxLength)
+        EntryText += mark;
     ShowEntry();
 }
 
@@ -99,10 +110,14 @@ void TCalcEngine::DoCalc(char op) {
         if (op == '%') {
             switch (PendingOperator) {
                 case '+':
-                case '-': x = Arith('/', Arith('*', Accumulator, x), 100); break;
+                case '-':
+                    x = Arith('/', Arith('*', Accumulator, x), 100);
+                    break;
                 case '*':
-                case '/': x = Arith('/', x, 100); break;
-            }   // after "=" or "%" no chain is open: x stands as entered
+                case '/':
+                    x = Arith('/', x, 100);
+                    break;
+            }  // after "=" or "%" no chain is open: x stands as entered
         }
         switch (PendingOperator) {
             case '/':
@@ -113,7 +128,9 @@ void TCalcEngine::DoCalc(char op) {
                 [[fallthrough]];
             case '+':
             case '-':
-            case '*': x = Arith(PendingOperator, Accumulator, x); break;
+            case '*':
+                x = Arith(PendingOperator, Accumulator, x);
+                break;
         }
     }
     Accumulator = x;

@@ -19,7 +19,7 @@ class TCalcEngine {
 public:
     explicit TCalcEngine(IDisplay& display) : Display(display) {}
 
-    void NumberButtonClick(char digit);   // '0' .. '9'
+    void NumberButtonClick(char digit);  // '0' .. '9'
     void PointButtonClick();
     void BackButtonClick();
     void ClearButtonClick();
@@ -28,18 +28,18 @@ public:
     // EOverflow when a result leaves the extended range (only EntryState
     // changed).
     void DoCalc(char op);
-    void NegativeButtonClick();           // the sign command: no effect
+    void NegativeButtonClick();  // the sign command: no effect
 
     TEntryState EntryState = TEntryState::esNewNumber;
     char PendingOperator = '=';
     Extended Accumulator = 0;
     bool ResultNegative = false;
-    std::string EntryText = "0";          // the magnitude, never signed
+    std::string EntryText = "0";  // the magnitude, never signed
 
 private:
     void SetNumber(const std::string& text);
     void ShowError();
-    void ShowEntry();                     // EntryText, with "-" for a negative result
+    void ShowEntry();  // EntryText, with "-" for a negative result
 
     IDisplay& Display;
 };

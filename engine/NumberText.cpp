@@ -18,54 +18,77 @@ char decimalMark = '.';
 // Each entry is the Extended value nearest to its power of ten; P holds
 // 10^0 .. 10^31 (exact up to 10^27), Q 10^(32 j), R 10^(512 k).
 constexpr Extended P[32] = {
-    1E0L,  1E1L,  1E2L,  1E3L,  1E4L,  1E5L,  1E6L,  1E7L,
-    1E8L,  1E9L,  1E10L, 1E11L, 1E12L, 1E13L, 1E14L, 1E15L,
-    1E16L, 1E17L, 1E18L, 1E19L, 1E20L, 1E21L, 1E22L, 1E23L,
-    1E24L, 1E25L, 1E26L, 1E27L,
-    0x813F3978F8940984p+30L,   // 1E28
-    0xA18F07D736B90BE5p+33L,   // 1E29
-    0xC9F2C9CD04674EDFp+36L,   // 1E30
-    0xFC6F7C4045812296p+39L,   // 1E31
+    1E0L,
+    1E1L,
+    1E2L,
+    1E3L,
+    1E4L,
+    1E5L,
+    1E6L,
+    1E7L,
+    1E8L,
+    1E9L,
+    1E10L,
+    1E11L,
+    1E12L,
+    1E13L,
+    1E14L,
+    1E15L,
+    1E16L,
+    1E17L,
+    1E18L,
+    1E19L,
+    1E20L,
+    1E21L,
+    1E22L,
+    1E23L,
+    1E24L,
+    1E25L,
+    1E26L,
+    1E27L,
+    0x813F3978F8940984p+30L,  // 1E28
+    0xA18F07D736B90BE5p+33L,  // 1E29
+    0xC9F2C9CD04674EDFp+36L,  // 1E30
+    0xFC6F7C4045812296p+39L,  // 1E31
 };
 
 constexpr Extended Q[16] = {
-    1,                         // unused: index 0 means "no factor"
-    0x9DC5ADA82B70B59Ep+43L,   // 1E32
-    0xC2781F49FFCFA6D5p+149L,  // 1E64
-    0xEFB3AB16C59B14A3p+255L,  // 1E96
-    0x93BA47C980E98CE0p+362L,  // 1E128
-    0xB616A12B7FE617AAp+468L,  // 1E160
-    0xE070F78D3927556Bp+574L,  // 1E192
-    0x8A5296FFE33CC930p+681L,  // 1E224
-    0xAA7EEBFB9DF9DE8Ep+787L,  // 1E256
-    0xD226FC195C6A2F8Cp+893L,  // 1E288
-    0x81842F29F2CCE376p+1000L, // 1E320
-    0x9FA42700DB900AD2p+1106L, // 1E352
-    0xC4C5E310AEF8AA17p+1212L, // 1E384
-    0xF28A9C07E9B09C59p+1318L, // 1E416
-    0x957A4AE1EBF7F3D4p+1425L, // 1E448
-    0xB83ED8DC0795A262p+1531L, // 1E480
+    1,                          // unused: index 0 means "no factor"
+    0x9DC5ADA82B70B59Ep+43L,    // 1E32
+    0xC2781F49FFCFA6D5p+149L,   // 1E64
+    0xEFB3AB16C59B14A3p+255L,   // 1E96
+    0x93BA47C980E98CE0p+362L,   // 1E128
+    0xB616A12B7FE617AAp+468L,   // 1E160
+    0xE070F78D3927556Bp+574L,   // 1E192
+    0x8A5296FFE33CC930p+681L,   // 1E224
+    0xAA7EEBFB9DF9DE8Ep+787L,   // 1E256
+    0xD226FC195C6A2F8Cp+893L,   // 1E288
+    0x81842F29F2CCE376p+1000L,  // 1E320
+    0x9FA42700DB900AD2p+1106L,  // 1E352
+    0xC4C5E310AEF8AA17p+1212L,  // 1E384
+    0xF28A9C07E9B09C59p+1318L,  // 1E416
+    0x957A4AE1EBF7F3D4p+1425L,  // 1E448
+    0xB83ED8DC0795A262p+1531L,  // 1E480
 };
 
 constexpr Extended R[10] = {
-    1,                         // unused: index 0 means "no factor"
-    0xE319A0AEA60E91C7p+1637L,  // 1E512
-    0xC976758681750C17p+3338L,  // 1E1024
-    0xB2B8353B3993A7E4p+5039L,  // 1E1536
-    0x9E8B3B5DC53D5DE5p+6740L,  // 1E2048
-    0x8CA554C020A1F0A6p+8441L,  // 1E2560
-    0xF9895D25D88B5A8Bp+10141L, // 1E3072
-    0xDD5DC8A2BF27F3F8p+11842L, // 1E3584
-    0xC46052028A20979Bp+13543L, // 1E4096
-    0xAE3511626ED559F0p+15244L, // 1E4608
+    1,                           // unused: index 0 means "no factor"
+    0xE319A0AEA60E91C7p+1637L,   // 1E512
+    0xC976758681750C17p+3338L,   // 1E1024
+    0xB2B8353B3993A7E4p+5039L,   // 1E1536
+    0x9E8B3B5DC53D5DE5p+6740L,   // 1E2048
+    0x8CA554C020A1F0A6p+8441L,   // 1E2560
+    0xF9895D25D88B5A8Bp+10141L,  // 1E3072
+    0xDD5DC8A2BF27F3F8p+11842L,  // 1E3584
+    0xC46052028A20979Bp+13543L,  // 1E4096
+    0xAE3511626ED559F0p+15244L,  // 1E4608
 };
 
 constexpr long long ScaleLimit = 5120;
 
 // y * 10^n, each product or quotient rounded to Extended.  A power of
 // 5120 or more overflows (infinity) upwards and gives zero downwards.
-Extended ScaleByPowerOfTen(Extended y, long long n)
-{
+Extended ScaleByPowerOfTen(Extended y, long long n) {
     if (n > 0) {
         if (n >= ScaleLimit) return HUGE_VALL;
         y *= P[n % 32];
@@ -91,8 +114,7 @@ constexpr auto Pow10U = [] {
 // Nearest integer, ties to even, of 0 <= v < 2^64.  Below 2^63 FISTP
 // rounds in the current (nearest) mode; from 2^63 on every Extended value
 // is an integer already.
-uint64_t RoundToInteger(Extended v)
-{
+uint64_t RoundToInteger(Extended v) {
     constexpr Extended Two63 = 0x1p63L;
     if (v >= Two63) return static_cast<uint64_t>(v);
     int64_t rounded;
@@ -105,8 +127,7 @@ struct ExtendedBits {
     uint16_t signAndExponent;
 };
 
-ExtendedBits BitsOf(Extended x)
-{
+ExtendedBits BitsOf(Extended x) {
     ExtendedBits bits;
     std::memcpy(&bits.significand, &x, 8);
     std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&x) + 8, 2);
@@ -119,8 +140,7 @@ constexpr char DigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // The n (1 to 9) lowest decimal digits of v, ending just before `end`.
-void WriteDigits(char* end, uint32_t v, int n)
-{
+void WriteDigits(char* end, uint32_t v, int n) {
     for (; n >= 2; n -= 2) {
         end -= 2;
         std::memcpy(end, DigitPairs + 2 * (v % 100), 2);
@@ -135,14 +155,13 @@ class DecimalImage {
 public:
     bool negative = false;
     int exponent = 0;
-    int count = 0;          // k; 0 stands for zero
+    int count = 0;  // k; 0 stands for zero
 
     const char* Digits() const { return digits_; }
 
     // Sets the digits to the `n` (1 to 18) digits of `value`, but for
     // trailing zeros.
-    [[gnu::always_inline]] void SetDigits(uint64_t value, int n)
-    {
+    [[gnu::always_inline]] void SetDigits(uint64_t value, int n) {
         const auto dropZeros = [&](uint64_t unit, int zeros) {
             if (value % unit == 0) {
                 value /= unit;
@@ -174,8 +193,7 @@ private:
 // scaled by 10^(18 - X) and rounded to an integer s; one digit too many
 // divides s by 10 (X + 1), one too few does it all again with X - 1.  So
 // 10^17 <= s < 10^18 for the exponent X in `exponent`.
-uint64_t EighteenDigitsExtended(Extended magnitude, int& exponent)
-{
+uint64_t EighteenDigitsExtended(Extended magnitude, int& exponent) {
     const auto scaled = [&] {
         uint64_t s = RoundToInteger(ScaleByPowerOfTen(magnitude, 18 - exponent));
         if (s >= Pow10U[18]) {
@@ -193,8 +211,7 @@ uint64_t EighteenDigitsExtended(Extended magnitude, int& exponent)
 }
 
 // value / 2^drop rounded to an integer, ties to even (0 <= drop < 64).
-uint64_t ShiftRoundingToEven(uint64_t value, int drop)
-{
+uint64_t ShiftRoundingToEven(uint64_t value, int drop) {
     if (drop == 0) return value;
     const uint64_t kept = value >> drop;
     const uint64_t rest = value & ((uint64_t{1} << drop) - 1);
@@ -209,15 +226,15 @@ uint64_t ShiftRoundingToEven(uint64_t value, int drop)
 // of the significand and 10^n is exact in 128 bits, so rounding it once to
 // 64 bits gives the Extended product, and rounding that to an integer gives
 // s, as the Extended steps do.
-[[gnu::always_inline]] inline std::optional<uint64_t> EighteenDigitsExact(uint64_t significand, int e, int& exponent)
-{
+[[gnu::always_inline]] inline std::optional<uint64_t> EighteenDigitsExact(uint64_t significand,
+                                                                          int e, int& exponent) {
     const int n = 18 - exponent;
     if (n < 0 || n > 19) return std::nullopt;
     const unsigned __int128 product = static_cast<unsigned __int128>(significand) * Pow10U[n];
     const auto high = static_cast<uint64_t>(product >> 64);
     const auto low = static_cast<uint64_t>(product);
     uint64_t rounded = low;
-    int excess = 0;   // bits of the product beyond 64
+    int excess = 0;  // bits of the product beyond 64
     if (high != 0) {
         const int lead = std::countl_zero(high);
         const uint64_t kept = high << lead | (low >> 1 >> (63 - lead));
@@ -225,7 +242,7 @@ uint64_t ShiftRoundingToEven(uint64_t value, int drop)
         constexpr uint64_t Half = uint64_t{1} << 63;
         rounded = kept + (rest > Half || (rest == Half && (kept & 1)));
         excess = 64 - lead;
-        if (rounded == 0) {   // carried to 2^64
+        if (rounded == 0) {  // carried to 2^64
             rounded = Half;
             ++excess;
         }
@@ -250,13 +267,12 @@ uint64_t ShiftRoundingToEven(uint64_t value, int drop)
 // The image of a finite x: rounded to 18 significant digits, ties to even,
 // then half up to `wanted(X)` digits, with X the exponent at 18 digits.
 template <typename Wanted>
-DecimalImage ImageOf(Extended x, ExtendedBits bits, Wanted wanted)
-{
+DecimalImage ImageOf(Extended x, ExtendedBits bits, Wanted wanted) {
     DecimalImage image;
     const int biased = bits.signAndExponent & 0x7FFF;
     if (biased == 0) return image;
     const int e = biased - 16383;
-    image.exponent = ((e * 19728) >> 16) + 1;   // floor, also for e < 0
+    image.exponent = ((e * 19728) >> 16) + 1;  // floor, also for e < 0
     std::optional<uint64_t> eighteen = EighteenDigitsExact(bits.significand, e, image.exponent);
     uint64_t s = eighteen ? *eighteen : EighteenDigitsExtended(std::fabs(x), image.exponent);
     image.negative = (bits.signAndExponent & 0x8000) != 0;
@@ -294,21 +310,22 @@ public:
     static constexpr int Block = 20;
 
     void Put(char c) { text_[length_++] = c; }
-    void PutZeros(int n)   // n <= Block
+    void PutZeros(int n)  // n <= Block
     {
         std::memset(text_ + length_, '0', Block);
         length_ += n;
     }
-    void PutDigits(const char* digits, int n)   // n <= Block, digits[0..Block) readable
+    void PutDigits(const char* digits, int n)  // n <= Block, digits[0..Block) readable
     {
         std::memcpy(text_ + length_, digits, Block);
         length_ += n;
     }
-    void PutNumber(unsigned value)   // value < 10000
+    void PutNumber(unsigned value)  // value < 10000
     {
         int n = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
         length_ += n;
-        for (char* end = text_ + length_; n > 0; --n, value /= 10) *--end = static_cast<char>('0' + value % 10);
+        for (char* end = text_ + length_; n > 0; --n, value /= 10)
+            *--end = static_cast<char>('0' + value % 10);
     }
     std::string Text() const { return std::string(text_, length_); }
 
@@ -317,8 +334,7 @@ private:
     int length_ = 0;
 };
 
-void PutExponentForm(TextBuffer& out, const DecimalImage& image)
-{
+void PutExponentForm(TextBuffer& out, const DecimalImage& image) {
     out.Put(image.Digits()[0]);
     if (image.count > 1) {
         out.Put(decimalMark);
@@ -331,8 +347,7 @@ void PutExponentForm(TextBuffer& out, const DecimalImage& image)
 }
 
 // INF or NAN, signed, for the values that have no image.
-std::string SpecialText(Extended x)
-{
+std::string SpecialText(Extended x) {
     std::string text = std::signbit(x) ? "-" : "";
     return text + (std::isinf(x) ? "INF" : "NAN");
 }
@@ -340,38 +355,39 @@ std::string SpecialText(Extended x)
 }  // namespace
 
 EConvertError::EConvertError(std::string_view text)
-    : Exception("'" + std::string(text) + "' is not a valid floating point value")
-{
-}
+    : Exception("'" + std::string(text) + "' is not a valid floating point value") {}
 
 EOverflow::EOverflow() : Exception("Floating point overflow") {}
 
-std::string ErrorBoxText(std::string_view message)
-{
+std::string ErrorBoxText(std::string_view message) {
     std::string text(message);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
     return text;
 }
 
-char DecimalMark() { return decimalMark; }
+char DecimalMark() {
+    return decimalMark;
+}
 
-void SetDecimalMark(char mark) { decimalMark = mark; }
+void SetDecimalMark(char mark) {
+    decimalMark = mark;
+}
 
-void InitDecimalMark()
-{
+void InitDecimalMark() {
     const char* radix = nl_langinfo(RADIXCHAR);
     const bool single = radix != nullptr && radix[0] != '\0' && radix[1] == '\0';
     decimalMark = single ? radix[0] : '.';
 }
 
-Extended ParseNumber(std::string_view text)
-{
+Extended ParseNumber(std::string_view text) {
     // The text ends at its first NUL: no rule below takes a NUL, so the
     // last check only has to accept one as the end.
     const char* p = text.data();
     const char* const end = p + text.size();
     const auto isDigit = [&] { return p != end && static_cast<unsigned>(*p - '0') < 10; };
-    const auto skipSpaces = [&] { while (p != end && *p == ' ') ++p; };
+    const auto skipSpaces = [&] {
+        while (p != end && *p == ' ') ++p;
+    };
 
     skipSpaces();
     bool negative = false;
@@ -438,8 +454,7 @@ Extended ParseNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-std::string FormatGeneral(Extended x)
-{
+std::string FormatGeneral(Extended x) {
     const ExtendedBits bits = BitsOf(x);
     if ((bits.signAndExponent & 0x7FFF) == 0x7FFF) return SpecialText(x);
     const DecimalImage image = ImageOf(x, bits, [](int) { return 15; });
@@ -466,8 +481,7 @@ std::string FormatGeneral(Extended x)
     return out.Text();
 }
 
-std::string FormatFixed(Extended x)
-{
+std::string FormatFixed(Extended x) {
     const ExtendedBits bits = BitsOf(x);
     if ((bits.signAndExponent & 0x7FFF) == 0x7FFF) return SpecialText(x);
     const DecimalImage image = ImageOf(x, bits, [](int X) { return X + 2; });

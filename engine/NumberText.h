@@ -46,8 +46,8 @@ std::string ErrorBoxText(std::string_view message);
 // The decimal separator of the user's locale (LC_NUMERIC), read once by
 // InitDecimalMark; "." until then and whenever the locale gives none.
 char DecimalMark();
-void SetDecimalMark(char mark);   // tests and --decimal-mark
-void InitDecimalMark();           // reads the current LC_NUMERIC locale
+void SetDecimalMark(char mark);  // tests and --decimal-mark
+void InitDecimalMark();          // reads the current LC_NUMERIC locale
 
 // Reads a number text; throws EConvertError naming the whole text.  It may
 // leave floating-point status flags raised (FE_OVERFLOW for a text beyond

@@ -44,7 +44,7 @@ constexpr auto Inputs = [] {
     std::size_t i = 0;
     for (const char c : TypedBytes) inputs[i++] = {TInputKind::Typed, static_cast<char32_t>(c)};
     inputs[i++] = {TInputKind::Typed, Backspace};
-    inputs[i++] = {TInputKind::Typed, U'\u00e9'};   // beyond ASCII: runs nothing
+    inputs[i++] = {TInputKind::Typed, U'\u00e9'};  // beyond ASCII: runs nothing
     inputs[i++] = {TInputKind::Enter};
     inputs[i++] = {TInputKind::Swap};
     return inputs;
@@ -53,12 +53,16 @@ constexpr auto Inputs = [] {
 // "\n" Enter, "$" the swap, "<" and byte 8 backspace: seed scripts are text.
 TInput InputOf(std::uint8_t byte) {
     switch (byte) {
-        case '\n': return {TInputKind::Enter};
-        case '$': return {TInputKind::Swap};
+        case '\n':
+            return {TInputKind::Enter};
+        case '$':
+            return {TInputKind::Swap};
         case '<':
-        case Backspace: return {TInputKind::Typed, Backspace};
+        case Backspace:
+            return {TInputKind::Typed, Backspace};
     }
-    if (TypedBytes.find(static_cast<char>(byte)) != std::string_view::npos) return {TInputKind::Typed, byte};
+    if (TypedBytes.find(static_cast<char>(byte)) != std::string_view::npos)
+        return {TInputKind::Typed, byte};
     return Inputs[byte % Inputs.size()];
 }
 
@@ -95,8 +99,11 @@ bool IsEntryForm(std::string_view text, char mark) {
     if (text.empty() || text.size() > 15) return false;
     const std::size_t markAt = text.find(mark);
     const std::string_view whole = text.substr(0, markAt);
-    const std::string_view fraction = markAt == std::string_view::npos ? "" : text.substr(markAt + 1);
-    const auto digits = [](std::string_view s) { return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; }); };
+    const std::string_view fraction =
+        markAt == std::string_view::npos ? "" : text.substr(markAt + 1);
+    const auto digits = [](std::string_view s) {
+        return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
+    };
     return !whole.empty() && digits(whole) && digits(fraction) && (whole == "0" || whole[0] != '0');
 }
 
@@ -125,7 +132,8 @@ class TScriptCheck {
 public:
     explicit TScriptCheck(char mark) : Mark(mark) {
         const TTextDisplay& s = Driver.Screen();
-        Expect(s.Main == "0" && s.Other.empty() && s.Label1 == "SKK" && s.Label2 == "EURO", "the start");
+        Expect(s.Main == "0" && s.Other.empty() && s.Label1 == "SKK" && s.Label2 == "EURO",
+               "the start");
         CheckEngine();
     }
 
@@ -172,16 +180,17 @@ private:
         const TFields f = FieldsOf(Driver.Engine());
         std::string script;
         for (const std::uint8_t byte : Ran) script += ByteText(byte);
-        Fail(check, "mark '" + std::string(1, Mark) + "', inputs \"" + script + "\"\nmain '" + s.Main +
-                        "' other '" + s.Other + "' labels '" + s.Label1 + "' '" + s.Label2 +
-                        "'\nstate " + std::to_string(static_cast<int>(f.EntryState)) + " pending '" +
-                        std::string(1, f.PendingOperator) + "' accumulator " +
+        Fail(check, "mark '" + std::string(1, Mark) + "', inputs \"" + script + "\"\nmain '" +
+                        s.Main + "' other '" + s.Other + "' labels '" + s.Label1 + "' '" +
+                        s.Label2 + "'\nstate " + std::to_string(static_cast<int>(f.EntryState)) +
+                        " pending '" + std::string(1, f.PendingOperator) + "' accumulator " +
                         std::to_string(static_cast<double>(f.Accumulator)) + " negative " +
                         std::to_string(f.ResultNegative) + " entry '" + f.EntryText + "'");
     }
 
     static std::string ByteText(std::uint8_t byte) {
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') return std::string(1, static_cast<char>(byte));
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            return std::string(1, static_cast<char>(byte));
         constexpr char Hex[] = "0123456789abcdef";
         return {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
     }
@@ -200,7 +209,8 @@ private:
         const bool inError = before.EntryState == esError;
         switch (command.Command) {
             case TCommand::None:
-                Expect(after == before && box.empty(), "an input that runs nothing changes nothing");
+                Expect(after == before && box.empty(),
+                       "an input that runs nothing changes nothing");
                 return;
             case TCommand::Clear:
                 Expect(after == TFields{esNewNumber, '=', 0, false, "0"} && box.empty(), "clear");
@@ -213,14 +223,17 @@ private:
                            "an overflow changes only the state, and the display not");
                     return;
                 }
-                if (!inError && after.EntryState == esNewNumber) ExpectResult(command.Operator, after);
+                if (!inError && after.EntryState == esNewNumber)
+                    ExpectResult(command.Operator, after);
                 break;
             case TCommand::Digit:
             case TCommand::Point:
             case TCommand::Back:
                 Expect(box.empty(), "entry raises nothing");
                 Expect(inError ? after.EntryState == esError
-                               : after.EntryState == (command.Command == TCommand::Back ? before.EntryState : esEntering),
+                               : after.EntryState == (command.Command == TCommand::Back
+                                                          ? before.EntryState
+                                                          : esEntering),
                        "the entry state");
                 break;
             case TCommand::Swap:
@@ -245,14 +258,16 @@ private:
 
     void CheckEngine() const {
         const TFields f = FieldsOf(Driver.Engine());
-        Expect(std::string_view("+-*/=%").find(f.PendingOperator) != std::string_view::npos, "the pending operator");
+        Expect(std::string_view("+-*/=%").find(f.PendingOperator) != std::string_view::npos,
+               "the pending operator");
         switch (f.EntryState) {
             case esEntering:
                 Expect(!f.ResultNegative, "no sign while entering");
                 Expect(IsEntryForm(f.EntryText, Mark), "the form of a typed number");
                 break;
             case esNewNumber:
-                Expect(!f.EntryText.empty() && f.EntryText[0] != '-', "the shown number is a magnitude");
+                Expect(!f.EntryText.empty() && f.EntryText[0] != '-',
+                       "the shown number is a magnitude");
                 try {
                     ParseNumber(f.EntryText);
                 } catch (const EConvertError&) {
@@ -266,12 +281,15 @@ private:
 
     void CheckDisplays() const {
         const TTextDisplay& s = Driver.Screen();
-        Expect(s.Main == ExpectedMain, "the main display: the engine's text, converted by each swap since");
-        Expect((s.Main == "Error") == (Driver.Engine().EntryState == esError), "\"Error\" exactly in the error state");
+        Expect(s.Main == ExpectedMain,
+               "the main display: the engine's text, converted by each swap since");
+        Expect((s.Main == "Error") == (Driver.Engine().EntryState == esError),
+               "\"Error\" exactly in the error state");
         const TConversion conversion = ConversionOf(s.Main, InEuro);
         Expect(s.Other == (conversion.ErrorBox.empty() ? conversion.Text : "Error"),
                "the second display converts the main one");
-        Expect(Driver.Converter().DisplayInEuro == InEuro && s.Label1 == Labels.Label1 && s.Label2 == Labels.Label2,
+        Expect(Driver.Converter().DisplayInEuro == InEuro && s.Label1 == Labels.Label1 &&
+                   s.Label2 == Labels.Label2,
                "the currency and its labels");
     }
 
@@ -280,9 +298,9 @@ private:
     std::string ExpectedMain = "0";
     bool InEuro = false;
     TCurrencyLabels Labels = LabelsAtStart;
-    std::vector<std::uint8_t> Ran;        // the inputs run so far
-    std::vector<std::uint8_t> Group;      // since the last "~"
-    std::vector<std::uint8_t> Repeated;   // what "~" runs
+    std::vector<std::uint8_t> Ran;       // the inputs run so far
+    std::vector<std::uint8_t> Group;     // since the last "~"
+    std::vector<std::uint8_t> Repeated;  // what "~" runs
 };
 
 }  // namespace

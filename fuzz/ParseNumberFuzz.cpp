@@ -49,7 +49,8 @@ void CheckReadBack(const TFormatter& formatter, const std::string& input, Extend
     }
     if (!IsNormalOrZero(again)) return;
     const std::string textAgain = formatter.Format(again);
-    if (textAgain != text) Fail("the text read back formats the same", story + "\nagain '" + textAgain + "'");
+    if (textAgain != text)
+        Fail("the text read back formats the same", story + "\nagain '" + textAgain + "'");
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // what() ends at the first NUL: compare as far as it reaches.
         const std::string expected = "'" + text + "' is not a valid floating point value";
         if (std::string_view(error.what()) != expected.c_str())
-            Fail("the message names the text", "input '" + text + "'\nmessage '" + error.what() + "'");
+            Fail("the message names the text",
+                 "input '" + text + "'\nmessage '" + error.what() + "'");
         return 0;
     }
     if (!std::isfinite(value)) Fail("an accepted text is finite", "input '" + text + "'");

@@ -4,13 +4,26 @@ namespace marvolt {
 
 void RunKeyAction(TCalcEngine& engine, const TKeyAction& action) {
     switch (action.Command) {
-        case TKeyCommand::None: break;
-        case TKeyCommand::BackButtonClick: engine.BackButtonClick(); break;
-        case TKeyCommand::DoCalc: engine.DoCalc(action.Char); break;
-        case TKeyCommand::NumberButtonClick: engine.NumberButtonClick(action.Char); break;
-        case TKeyCommand::ClearButtonClick: engine.ClearButtonClick(); break;
-        case TKeyCommand::NegativeButtonClick: engine.NegativeButtonClick(); break;
-        case TKeyCommand::PointButtonClick: engine.PointButtonClick(); break;
+        case TKeyCommand::None:
+            break;
+        case TKeyCommand::BackButtonClick:
+            engine.BackButtonClick();
+            break;
+        case TKeyCommand::DoCalc:
+            engine.DoCalc(action.Char);
+            break;
+        case TKeyCommand::NumberButtonClick:
+            engine.NumberButtonClick(action.Char);
+            break;
+        case TKeyCommand::ClearButtonClick:
+            engine.ClearButtonClick();
+            break;
+        case TKeyCommand::NegativeButtonClick:
+            engine.NegativeButtonClick();
+            break;
+        case TKeyCommand::PointButtonClick:
+            engine.PointButtonClick();
+            break;
     }
 }
 
@@ -50,9 +63,12 @@ std::string TKeyDriver::ClickSwap() {
 std::string TKeyDriver::ScriptInput(char32_t input) {
     switch (input) {
         case '\n':
-        case '\r': return PressEnter();
-        case '$': return ClickSwap();
-        default: return TypeChar(input);
+        case '\r':
+            return PressEnter();
+        case '$':
+            return ClickSwap();
+        default:
+            return TypeChar(input);
     }
 }
 

@@ -9,17 +9,17 @@ namespace marvolt {
 enum class TKeyCommand {
     None,
     BackButtonClick,
-    DoCalc,              // sender: an operator carrier, operator in `Char`
-    NumberButtonClick,   // sender: the click area "cislo<digit>", digit in `Char`
+    DoCalc,             // sender: an operator carrier, operator in `Char`
+    NumberButtonClick,  // sender: the click area "cislo<digit>", digit in `Char`
     ClearButtonClick,
     NegativeButtonClick,
-    PointButtonClick,    // sender: the hidden PointButton
+    PointButtonClick,  // sender: the hidden PointButton
 };
 
 struct TKeyAction {
     TKeyCommand Command = TKeyCommand::None;
-    std::string_view Sender;   // component name, empty when the window is the sender
-    char Char = 0;             // the operator or digit the sender carries
+    std::string_view Sender;  // component name, empty when the window is the sender
+    char Char = 0;            // the operator or digit the sender carries
 
     bool operator==(const TKeyAction&) const = default;
 };

@@ -11,10 +11,10 @@ namespace {
 
 struct TParse {
     std::map<std::string, TComponent> Components;
-    std::vector<std::string> Elements;   // the open elements
-    std::vector<std::string> Objects;    // the ids of the open objects
-    std::string LastClosed;              // the object a following <packing> belongs to
-    std::string Property;                // the property whose text comes next
+    std::vector<std::string> Elements;  // the open elements
+    std::vector<std::string> Objects;   // the ids of the open objects
+    std::string LastClosed;             // the object a following <packing> belongs to
+    std::string Property;               // the property whose text comes next
     bool InPacking = false;
 };
 
@@ -42,7 +42,8 @@ void Start(GMarkupParseContext*, const char* element, const char** names, const 
     } else if (name == "property" && (Within(parse, "object") || Within(parse, "packing"))) {
         parse.Property = Attribute(names, values, "name");
     } else if (name == "class" && Within(parse, "style") && !parse.Objects.empty()) {
-        parse.Components[parse.Objects.back()].StyleClasses.insert(Attribute(names, values, "name"));
+        parse.Components[parse.Objects.back()].StyleClasses.insert(
+            Attribute(names, values, "name"));
     }
 }
 
@@ -88,9 +89,11 @@ std::map<std::string, TComponent> ReadLayout(const std::string& path) {
     }
     TParse parse;
     const GMarkupParser parser{Start, End, Text, nullptr, nullptr};
-    GMarkupParseContext* context = g_markup_parse_context_new(&parser, GMarkupParseFlags{}, &parse, nullptr);
-    const bool parsed = g_markup_parse_context_parse(context, contents, static_cast<gssize>(length), &error) &&
-                        g_markup_parse_context_end_parse(context, &error);
+    GMarkupParseContext* context =
+        g_markup_parse_context_new(&parser, GMarkupParseFlags{}, &parse, nullptr);
+    const bool parsed =
+        g_markup_parse_context_parse(context, contents, static_cast<gssize>(length), &error) &&
+        g_markup_parse_context_end_parse(context, &error);
     g_markup_parse_context_free(context);
     g_free(contents);
     if (!parsed) {

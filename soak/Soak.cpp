@@ -2,11 +2,10 @@
 // series of random clicks on its click areas (all but close and minimise)
 // and keys of its key map, in bursts, as real X input (XTest); error boxes
 // are closed as they come.  It fails when the calculator ends, an error box
-// does not close, the window stops answering keys, or when its process's memory after the run exceeds the
-// memory after the first thousand inputs by more than 5 %.  That memory is
-// the process's anonymous memory (heap, stacks, copied pages), where a leak
-// shows: its PSS, printed too, also moves when other programs that map the
-// same libraries start or end.
+// does not close, the window stops answering keys, or when its process's memory after the run
+// exceeds the memory after the first thousand inputs by more than 5 %.  That memory is the
+// process's anonymous memory (heap, stacks, copied pages), where a leak shows: its PSS, printed
+// too, also moves when other programs that map the same libraries start or end.
 //
 //   usage: marvolt_soak MARVOLT LAYOUT [INPUTS] [SEED]
 // LAYOUT is the window's layout description (MainDlg.ui), for the click
@@ -19,9 +18,9 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <cstdio>
 #include <iostream>
 #include <random>
 #include <stdexcept>
@@ -44,8 +43,8 @@ constexpr char Log[] = "soak.log";
 constexpr int BaselineInputs = 1000;
 constexpr double AllowedGrowth = 1.05;
 constexpr auto Settle = 2s;
-constexpr double ClickShare = 0.6;   // the rest are keys
-constexpr std::size_t Remembered = 40;   // the last inputs, told on failure
+constexpr double ClickShare = 0.6;      // the rest are keys
+constexpr std::size_t Remembered = 40;  // the last inputs, told on failure
 constexpr char Screenshot[] = "soak-failure.png";
 
 // The click areas that end or hide the window are left out.
@@ -59,18 +58,20 @@ struct TArea {
 std::vector<TArea> ClickAreas(const std::string& layout) {
     std::vector<TArea> areas;
     for (const auto& [name, c] : soak::ReadLayout(layout))
-        if (c.StyleClasses.contains("clickarea") && !Excluded.contains(name) && c.Width > 0 && c.Height > 0)
+        if (c.StyleClasses.contains("clickarea") && !Excluded.contains(name) && c.Width > 0 &&
+            c.Height > 0)
             areas.push_back({name, c.X, c.Y, c.Width, c.Height});
     if (areas.size() < 20)
-        throw std::runtime_error("the layout " + layout + " has only " + std::to_string(areas.size()) +
+        throw std::runtime_error("the layout " + layout + " has only " +
+                                 std::to_string(areas.size()) +
                                  " click areas besides close and minimise");
     return areas;
 }
 
 // The keys of the key map, the decimal mark as the locale has it.
 std::vector<KeySym> MappedKeys() {
-    std::vector<KeySym> keys = {XK_plus, XK_minus, XK_asterisk, XK_slash, XK_percent, XK_equal,
-                                XK_Return, XK_BackSpace, XK_c, XK_underscore};
+    std::vector<KeySym> keys = {XK_plus,  XK_minus,  XK_asterisk,  XK_slash, XK_percent,
+                                XK_equal, XK_Return, XK_BackSpace, XK_c,     XK_underscore};
     for (KeySym digit = XK_0; digit <= XK_9; ++digit) keys.push_back(digit);
     keys.push_back(*nl_langinfo(RADIXCHAR) == ',' ? XK_comma : XK_period);
     return keys;
@@ -94,7 +95,8 @@ public:
 
     void Key(KeySym symbol) {
         const KeyCode code = XKeysymToKeycode(X, symbol);
-        if (code == 0) throw std::runtime_error("no key for " + std::string(XKeysymToString(symbol)));
+        if (code == 0)
+            throw std::runtime_error("no key for " + std::string(XKeysymToString(symbol)));
         const bool shifted = XkbKeycodeToKeysym(X, code, 0, 0) != symbol;
         if (shifted) XTestFakeKeyEvent(X, Shift, True, CurrentTime);
         XTestFakeKeyEvent(X, code, True, CurrentTime);
@@ -143,7 +145,8 @@ public:
           Input(Screen.Connection()) {
         Clock::time_point mappedAt;
         Window = Screen.WaitForTopLevel(Calculator.Pid(), Clock::now() + 20s, mappedAt);
-        if (Window == None) throw std::runtime_error(std::string("the calculator showed no window; see ") + Log);
+        if (Window == None)
+            throw std::runtime_error(std::string("the calculator showed no window; see ") + Log);
         Screen.Origin(Window, Left, Top);
         XSetInputFocus(Screen.Connection(), Window, RevertToPointerRoot, CurrentTime);
         XSync(Screen.Connection(), False);
@@ -156,11 +159,12 @@ public:
         int done = 0;
         const auto from = Clock::now();
         while (done < inputs && failures.empty()) {
-            const int burst = std::min(std::uniform_int_distribution(10, 60)(Random), inputs - done);
+            const int burst =
+                std::min(std::uniform_int_distribution(10, 60)(Random), inputs - done);
             for (int i = 0; i < burst; ++i, ++done) {
                 OneInput();
-                std::this_thread::sleep_for(std::chrono::microseconds(
-                    std::uniform_int_distribution(1000, 4000)(Random)));
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution(1000, 4000)(Random)));
             }
             XSync(Screen.Connection(), False);
             Check(failures);
@@ -170,8 +174,8 @@ public:
             } else if (done % 5000 < burst && done < inputs) {
                 Report("after " + std::to_string(done) + " inputs", Measure(Calculator.Pid()));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(
-                std::uniform_int_distribution(50, 250)(Random)));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution(50, 250)(Random)));
         }
         if (!failures.empty()) return Failed(failures);
         const TMemory end = Measure(Calculator.Pid());
@@ -181,14 +185,18 @@ public:
         const auto change = [](long to, long from) {
             return 100.0 * (static_cast<double>(to) / static_cast<double>(from) - 1.0);
         };
-        const double growth = static_cast<double>(end.OwnAnonKb) / static_cast<double>(baseline.OwnAnonKb);
-        std::printf("calculator process: anon %+.1f %% (allowed %+.0f %%), PSS %+.1f %%;"
-                    " whole tree PSS %+.1f %%\n", change(end.OwnAnonKb, baseline.OwnAnonKb),
-                    100.0 * (AllowedGrowth - 1.0), change(end.OwnPssKb, baseline.OwnPssKb),
-                    change(end.TreePssKb, baseline.TreePssKb));
-        if (growth > AllowedGrowth) failures.push_back("the calculator's memory grew by more than 5 %");
+        const double growth =
+            static_cast<double>(end.OwnAnonKb) / static_cast<double>(baseline.OwnAnonKb);
+        std::printf(
+            "calculator process: anon %+.1f %% (allowed %+.0f %%), PSS %+.1f %%;"
+            " whole tree PSS %+.1f %%\n",
+            change(end.OwnAnonKb, baseline.OwnAnonKb), 100.0 * (AllowedGrowth - 1.0),
+            change(end.OwnPssKb, baseline.OwnPssKb), change(end.TreePssKb, baseline.TreePssKb));
+        if (growth > AllowedGrowth)
+            failures.push_back("the calculator's memory grew by more than 5 %");
         Check(failures);
-        if (failures.empty() && !Answers()) failures.push_back("the calculator no longer answers keys");
+        if (failures.empty() && !Answers())
+            failures.push_back("the calculator no longer answers keys");
         return failures.empty() ? failures : Failed(failures);
     }
 
@@ -200,12 +208,14 @@ private:
 
     void OneInput() {
         if (std::bernoulli_distribution(ClickShare)(Random)) {
-            const auto& area = Areas[std::uniform_int_distribution<std::size_t>(0, Areas.size() - 1)(Random)];
+            const auto& area =
+                Areas[std::uniform_int_distribution<std::size_t>(0, Areas.size() - 1)(Random)];
             Input.Click(Left + area.X + std::uniform_int_distribution(1, area.Width - 2)(Random),
                         Top + area.Y + std::uniform_int_distribution(1, area.Height - 2)(Random));
             Remember("click " + area.Name);
         } else {
-            const KeySym key = Keys[std::uniform_int_distribution<std::size_t>(0, Keys.size() - 1)(Random)];
+            const KeySym key =
+                Keys[std::uniform_int_distribution<std::size_t>(0, Keys.size() - 1)(Random)];
             Input.Key(key);
             Remember(std::string("key ") + XKeysymToString(key));
         }
@@ -220,7 +230,8 @@ private:
     std::vector<std::string> Failed(const std::vector<std::string>& failures) {
         std::printf("the last %zu inputs:", Last.size());
         for (const auto& input : Last) std::printf(" %s,", input.c_str());
-        const std::string command = "import -display " + Screen.Name() + " -window root " + Screenshot;
+        const std::string command =
+            "import -display " + Screen.Name() + " -window root " + Screenshot;
         if (std::system(command.c_str()) == 0) std::printf("\nscreenshot: %s", Screenshot);
         std::printf("\n");
         return failures;
@@ -236,7 +247,8 @@ private:
         for (::Window box; (box = Screen.WaitForTopLevel(0, Clock::now(), mappedAt)) != None;) {
             if (box == Window) continue;
             ++ErrorBoxes;
-            if (!Dismiss(box)) failures.push_back("an error box did not close: \"" + Screen.Title(box) + "\"");
+            if (!Dismiss(box))
+                failures.push_back("an error box did not close: \"" + Screen.Title(box) + "\"");
         }
         XSetInputFocus(Screen.Connection(), Window, RevertToPointerRoot, CurrentTime);
     }
@@ -270,8 +282,9 @@ private:
     }
 
     void Report(const std::string& when, const TMemory& memory) {
-        std::printf("%-28s calculator process %6.1f MB anon %6.1f MB PSS, whole tree %6.1f MB PSS\n",
-                    when.c_str(), Mb(memory.OwnAnonKb), Mb(memory.OwnPssKb), Mb(memory.TreePssKb));
+        std::printf(
+            "%-28s calculator process %6.1f MB anon %6.1f MB PSS, whole tree %6.1f MB PSS\n",
+            when.c_str(), Mb(memory.OwnAnonKb), Mb(memory.OwnPssKb), Mb(memory.TreePssKb));
         std::fflush(stdout);
     }
 

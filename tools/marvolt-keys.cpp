@@ -44,20 +44,20 @@ std::vector<char32_t> NextInputs(std::istream& in) {
     if (lead < 0x80) return {static_cast<char32_t>(lead)};
     int length = 0;
     char32_t code = 0;
-    int low = 0x80, high = 0xBF;   // the range of the next byte
+    int low = 0x80, high = 0xBF;  // the range of the next byte
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
         code = lead & 0x1F;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         code = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;    // no overlong form
-        if (lead == 0xED) high = 0x9F;   // no surrogate
+        if (lead == 0xE0) low = 0xA0;   // no overlong form
+        if (lead == 0xED) high = 0x9F;  // no surrogate
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         code = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;    // no overlong form
-        if (lead == 0xF4) high = 0x8F;   // nothing above U+10FFFF
+        if (lead == 0xF0) low = 0x90;   // no overlong form
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
     } else {
         return {Malformed};
     }

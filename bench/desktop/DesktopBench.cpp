@@ -72,8 +72,8 @@ T Median(std::vector<T> values) {
 
 Window WaitForWindow(probe::TVirtualDisplay& display, const probe::TProgram& program,
                      const std::string& label, Clock::time_point& mappedAt) {
-    const Window window = display.WaitForTopLevel(program.Pid(), program.StartedAt() + WindowTimeout,
-                                                  mappedAt);
+    const Window window =
+        display.WaitForTopLevel(program.Pid(), program.StartedAt() + WindowTimeout, mappedAt);
     if (window == None)
         throw std::runtime_error(label + " showed no window within 20 s; see " + Log);
     return window;
@@ -89,8 +89,12 @@ TSample StartOnce(probe::TVirtualDisplay& display, const TSubject& subject) {
     const auto tree = probe::TreeMemory(program.Pid());
     program.Stop();
     const auto total = probe::Total(tree);
-    return {Ms(mappedAt - program.StartedAt()), cpuToWindow, tree.front().PssKb, total.PssKb,
-            total.AnonKb, tree.size()};
+    return {Ms(mappedAt - program.StartedAt()),
+            cpuToWindow,
+            tree.front().PssKb,
+            total.PssKb,
+            total.AnonKb,
+            tree.size()};
 }
 
 TSample Medians(const std::vector<TSample>& samples) {
@@ -99,13 +103,15 @@ TSample Medians(const std::vector<TSample>& samples) {
         for (const auto& sample : samples) values.push_back(sample.*field);
         return Median(values);
     };
-    return {median(&TSample::VisibleMs), median(&TSample::CpuToWindowMs), median(&TSample::OwnPssKb),
-            median(&TSample::TreePssKb), median(&TSample::TreeAnonKb), median(&TSample::Processes)};
+    return {median(&TSample::VisibleMs),  median(&TSample::CpuToWindowMs),
+            median(&TSample::OwnPssKb),   median(&TSample::TreePssKb),
+            median(&TSample::TreeAnonKb), median(&TSample::Processes)};
 }
 
 // Processor time of each program's whole tree over CpuSpan, all running
 // at once and idle, as a percentage of one core.
-std::vector<double> IdleCpu(probe::TVirtualDisplay& display, const std::vector<TSubject>& subjects) {
+std::vector<double> IdleCpu(probe::TVirtualDisplay& display,
+                            const std::vector<TSubject>& subjects) {
     std::vector<std::unique_ptr<probe::TProgram>> programs;
     for (const auto& subject : subjects) {
         display.Drain();
@@ -122,7 +128,8 @@ std::vector<double> IdleCpu(probe::TVirtualDisplay& display, const std::vector<T
     const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
     std::vector<double> percent;
     for (std::size_t i = 0; i < programs.size(); ++i)
-        percent.push_back(100.0 * (probe::TreeCpuSeconds(programs[i]->Pid()) - before[i]) / seconds);
+        percent.push_back(100.0 * (probe::TreeCpuSeconds(programs[i]->Pid()) - before[i]) /
+                          seconds);
     return percent;
 }
 
@@ -134,7 +141,8 @@ std::vector<probe::TProcessMemory> TreeWithPage(probe::TVirtualDisplay& display,
                                                 const std::string& marvolt, int& requests) {
     bench::TPageServer server;
     display.Drain();
-    probe::TProgram program(marvolt, display.Name(), {{"MARVOLT_STRIP_URL", server.Address()}}, Log);
+    probe::TProgram program(marvolt, display.Name(), {{"MARVOLT_STRIP_URL", server.Address()}},
+                            Log);
     Clock::time_point mappedAt;
     WaitForWindow(display, program, "Marvolt", mappedAt);
     const auto served = server.WaitForFirstAnswer(program.StartedAt() + 30s);
@@ -184,17 +192,19 @@ int main(int argc, char* argv[]) {
     try {
         probe::TVirtualDisplay display;
         probe::TClosedPort closed;
-        const std::string nowhere = "http://127.0.0.1:" + std::to_string(closed.Port()) + "/marvolt.php";
+        const std::string nowhere =
+            "http://127.0.0.1:" + std::to_string(closed.Port()) + "/marvolt.php";
         const std::vector<TSubject> subjects = {
             {"Marvolt", marvolt, {{"MARVOLT_STRIP_URL", nowhere}}},
             {"galculator", "galculator", {}},
             {"xcalc", "xcalc", {}},
         };
-        std::printf("Desktop benchmark on Xvfb %s (1024x768x24, no window manager): %d starts each,"
-                    " medians.\nThe strip's address for the calculator figures is a closed loopback"
-                    " port.  Load average at start: %s\n\n", display.Name().c_str(), starts,
-                    LoadAverage().c_str());
-        for (const auto& subject : subjects) StartOnce(display, subject);   // warm the caches
+        std::printf(
+            "Desktop benchmark on Xvfb %s (1024x768x24, no window manager): %d starts each,"
+            " medians.\nThe strip's address for the calculator figures is a closed loopback"
+            " port.  Load average at start: %s\n\n",
+            display.Name().c_str(), starts, LoadAverage().c_str());
+        for (const auto& subject : subjects) StartOnce(display, subject);  // warm the caches
         std::vector<std::vector<TSample>> samples(subjects.size());
         for (int run = 0; run < starts; ++run)
             for (std::size_t i = 0; i < subjects.size(); ++i)
@@ -207,9 +217,11 @@ int main(int argc, char* argv[]) {
         for (std::size_t i = 0; i < subjects.size(); ++i)
             std::printf("%-22s %11.0f ms %11.0f ms %11.1f MB %11.1f MB %11.1f MB %10zu\n",
                         subjects[i].Label.c_str(), figures[i].VisibleMs, figures[i].CpuToWindowMs,
-                        Mb(figures[i].OwnPssKb), Mb(figures[i].TreePssKb), Mb(figures[i].TreeAnonKb),
-                        figures[i].Processes);
-        const auto ratio = [](auto a, auto b) { return static_cast<double>(a) / static_cast<double>(b); };
+                        Mb(figures[i].OwnPssKb), Mb(figures[i].TreePssKb),
+                        Mb(figures[i].TreeAnonKb), figures[i].Processes);
+        const auto ratio = [](auto a, auto b) {
+            return static_cast<double>(a) / static_cast<double>(b);
+        };
         for (std::size_t i = 1; i < subjects.size(); ++i)
             std::printf("%-22s %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx\n",
                         ("Marvolt / " + subjects[i].Label).c_str(),
@@ -218,9 +230,10 @@ int main(int argc, char* argv[]) {
                         ratio(figures[0].OwnPssKb, figures[i].OwnPssKb),
                         ratio(figures[0].TreePssKb, figures[i].TreePssKb),
                         ratio(figures[0].TreeAnonKb, figures[i].TreeAnonKb));
-        std::printf("PSS shares a library's pages among all processes that map it, so it is lower"
-                    " while other programs\nusing the same libraries run; anon (heap, stacks,"
-                    " copied pages) is the programs' own.\n");
+        std::printf(
+            "PSS shares a library's pages among all processes that map it, so it is lower"
+            " while other programs\nusing the same libraries run; anon (heap, stacks,"
+            " copied pages) is the programs' own.\n");
 
         const auto cpu = IdleCpu(display, subjects);
         std::printf("\nIdle processor time over 30 s, whole tree, %% of one core:\n");
@@ -230,14 +243,15 @@ int main(int argc, char* argv[]) {
         int requests = 0;
         const auto page = TreeWithPage(display, marvolt, requests);
         if (page.empty())
-            std::printf("\nMarvolt with the strip's page shown: not measured, the strip asked for"
-                        " no page within 30 s.\n");
+            std::printf(
+                "\nMarvolt with the strip's page shown: not measured, the strip asked for"
+                " no page within 30 s.\n");
         else
             std::printf("\nMarvolt with the strip's page shown (%d request%s served):\n", requests,
                         requests == 1 ? "" : "s");
         for (const auto& process : page)
-            std::printf("  %-20s %6d %9.1f MB PSS %9.1f MB anon\n", process.Name.c_str(), process.Pid,
-                        Mb(process.PssKb), Mb(process.AnonKb));
+            std::printf("  %-20s %6d %9.1f MB PSS %9.1f MB anon\n", process.Name.c_str(),
+                        process.Pid, Mb(process.PssKb), Mb(process.AnonKb));
         const auto pageTotal = probe::Total(page);
         const long pageKb = pageTotal.PssKb;
         if (!page.empty())
@@ -245,7 +259,8 @@ int main(int argc, char* argv[]) {
                         Mb(pageTotal.AnonKb));
 
         std::printf("\nTargets:\n");
-        Target("window shown <= 0.8 x galculator's", figures[0].VisibleMs <= 0.8 * figures[1].VisibleMs,
+        Target("window shown <= 0.8 x galculator's",
+               figures[0].VisibleMs <= 0.8 * figures[1].VisibleMs,
                Format("%.0f ms vs %.0f ms", figures[0].VisibleMs, 0.8 * figures[1].VisibleMs));
         Target("calculator's own PSS <= galculator's whole tree",
                figures[0].OwnPssKb <= figures[1].TreePssKb,

@@ -28,9 +28,10 @@ void Answer(int connection) {
         request.append(buffer, static_cast<std::size_t>(got));
     }
     const std::string body = Page;
-    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                              "Content-Length: " + std::to_string(body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + body;
+    const std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     for (std::size_t sent = 0; sent < reply.size();) {
         const ssize_t put = write(connection, reply.data() + sent, reply.size() - sent);
         if (put <= 0) return;

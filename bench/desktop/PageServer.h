@@ -25,7 +25,8 @@ public:
 
     // Waits until the first answer has gone out; its moment, or nothing at
     // the deadline.
-    std::optional<probe::Clock::time_point> WaitForFirstAnswer(probe::Clock::time_point deadline) const;
+    std::optional<probe::Clock::time_point> WaitForFirstAnswer(
+        probe::Clock::time_point deadline) const;
 
 private:
     void Serve();

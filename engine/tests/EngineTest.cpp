@@ -9,7 +9,8 @@ namespace marvolt {
 // Next to TFields, where GoogleTest looks for it.
 void PrintTo(const TFields& f, std::ostream* out) {
     *out << "{state " << static_cast<int>(f.EntryState) << ", '" << f.PendingOperator << "', "
-         << static_cast<double>(f.Accumulator) << ", " << f.ResultNegative << ", \"" << f.EntryText << "\"}";
+         << static_cast<double>(f.Accumulator) << ", " << f.ResultNegative << ", \"" << f.EntryText
+         << "\"}";
 }
 
 namespace {
@@ -37,13 +38,23 @@ public:
 void RunCommands(TCalcEngine& engine, std::string_view commands) {
     for (const char c : commands) {
         switch (c) {
-            case '.': engine.PointButtonClick(); break;
-            case '<': engine.BackButtonClick(); break;
-            case 'C': engine.ClearButtonClick(); break;
-            case '_': engine.NegativeButtonClick(); break;
+            case '.':
+                engine.PointButtonClick();
+                break;
+            case '<':
+                engine.BackButtonClick();
+                break;
+            case 'C':
+                engine.ClearButtonClick();
+                break;
+            case '_':
+                engine.NegativeButtonClick();
+                break;
             default:
-                if (c >= '0' && c <= '9') engine.NumberButtonClick(c);
-                else engine.DoCalc(c);
+                if (c >= '0' && c <= '9')
+                    engine.NumberButtonClick(c);
+                else
+                    engine.DoCalc(c);
         }
     }
 }
@@ -96,9 +107,13 @@ TEST(Engine, DisplayWrites) {
         char Command;
         int Writes;
     } cases[] = {
-        {"", '5', 1}, {"123456789012345", '6', 1}, {"1.", '.', 1}, {"", '<', 1}, {"", '+', 1},
-        {"", 'C', 1}, {"", '_', 0}, {"5/0=", '5', 0}, {"5/0=", '.', 0}, {"5/0=", '<', 0},
-        {"5/0=", '=', 0}, {"5/0=", '_', 0}, {"5/0=", 'C', 1},
+        {"", '5', 1},     {"123456789012345", '6', 1},
+        {"1.", '.', 1},   {"", '<', 1},
+        {"", '+', 1},     {"", 'C', 1},
+        {"", '_', 0},     {"5/0=", '5', 0},
+        {"5/0=", '.', 0}, {"5/0=", '<', 0},
+        {"5/0=", '=', 0}, {"5/0=", '_', 0},
+        {"5/0=", 'C', 1},
     };
     for (const auto& c : cases) {
         TRecordingDisplay display;
@@ -114,8 +129,8 @@ TEST(Engine, DisplayWrites) {
 // An overflow ends the operator command after the state became
 // esNewNumber; the display keeps the entered number.
 TEST(Engine, OverflowOfTheExtendedRange) {
-    const std::string factor = "100000000000000";   // 1E14
-    std::string chain = factor;   // ends with Accumulator 1E4914, "*" pending, 1E14 entered
+    const std::string factor = "100000000000000";  // 1E14
+    std::string chain = factor;  // ends with Accumulator 1E4914, "*" pending, 1E14 entered
     for (int i = 0; i < 351; ++i) chain += "*" + factor;
     const struct {
         std::string Commands;

@@ -21,8 +21,7 @@ namespace marvolt {
 namespace {
 
 // The Extended value nearest to 10^n (ties to even), from the exact integer.
-Extended NearestPowerOfTen(int n)
-{
+Extended NearestPowerOfTen(int n) {
     std::vector<uint32_t> limbs{1};
     for (int i = 0; i < n; ++i) {
         uint64_t carry = 0;
@@ -51,23 +50,20 @@ Extended NearestPowerOfTen(int n)
 
 struct PowerTables {
     Extended p[32], q[16], r[10];
-    PowerTables()
-    {
+    PowerTables() {
         for (int i = 0; i < 32; ++i) p[i] = NearestPowerOfTen(i);
         for (int j = 1; j < 16; ++j) q[j] = NearestPowerOfTen(32 * j);
         for (int k = 1; k < 10; ++k) r[k] = NearestPowerOfTen(512 * k);
     }
 };
 
-const PowerTables& Tables()
-{
+const PowerTables& Tables() {
     static const PowerTables tables;
     return tables;
 }
 
 // y scaled by 10^n; nothing when the power is 5120 or more upwards.
-std::optional<Extended> ReferenceScale(Extended y, long long n)
-{
+std::optional<Extended> ReferenceScale(Extended y, long long n) {
     const auto& t = Tables();
     if (n == 0) return y;
     if (n > 0) {
@@ -85,8 +81,7 @@ std::optional<Extended> ReferenceScale(Extended y, long long n)
     return y;
 }
 
-std::optional<Extended> ReferenceParse(std::string_view text)
-{
+std::optional<Extended> ReferenceParse(std::string_view text) {
     const std::string t(text.substr(0, text.find('\0')));
     size_t i = 0;
     const auto digitAt = [&](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
@@ -127,8 +122,7 @@ struct ReferenceImage {
     std::string digits;
 };
 
-ReferenceImage ImageOf(Extended x, const std::function<int(int)>& wantedDigits)
-{
+ReferenceImage ImageOf(Extended x, const std::function<int(int)>& wantedDigits) {
     if (x == 0 || std::fpclassify(x) == FP_SUBNORMAL) return {};
     const int e = std::ilogb(x);
     int X = static_cast<int>(std::floor(e * 19728 / 65536.0)) + 1;
@@ -169,8 +163,7 @@ ReferenceImage ImageOf(Extended x, const std::function<int(int)>& wantedDigits)
     return image;
 }
 
-std::string ExponentForm(const ReferenceImage& image)
-{
+std::string ExponentForm(const ReferenceImage& image) {
     std::string text = image.negative ? "-" : "";
     text += image.digits[0];
     if (image.digits.size() > 1) text += DecimalMark() + image.digits.substr(1);
@@ -179,8 +172,7 @@ std::string ExponentForm(const ReferenceImage& image)
     return text + std::to_string(std::abs(image.X - 1));
 }
 
-std::string ReferenceGeneral(Extended x)
-{
+std::string ReferenceGeneral(Extended x) {
     const ReferenceImage image = ImageOf(x, [](int) { return 15; });
     const std::string& d = image.digits;
     const int X = image.X;
@@ -197,8 +189,7 @@ std::string ReferenceGeneral(Extended x)
     return text + '0' + DecimalMark() + std::string(-X, '0') + d;
 }
 
-std::string ReferenceFixed(Extended x)
-{
+std::string ReferenceFixed(Extended x) {
     const ReferenceImage image = ImageOf(x, [](int X) { return X + 2; });
     const std::string& d = image.digits;
     const int X = image.X;
@@ -218,15 +209,13 @@ std::string ReferenceFixed(Extended x)
 }
 
 // The ten bytes of an Extended value.
-std::string Bits(Extended x)
-{
+std::string Bits(Extended x) {
     char bytes[10];
     std::memcpy(bytes, &x, sizeof bytes);
     return std::string(bytes, sizeof bytes);
 }
 
-std::optional<std::string> FastParseBits(std::string_view text)
-{
+std::optional<std::string> FastParseBits(std::string_view text) {
     try {
         return Bits(ParseNumber(text));
     } catch (const EConvertError&) {
@@ -234,14 +223,13 @@ std::optional<std::string> FastParseBits(std::string_view text)
     }
 }
 
-void ExpectSameParse(const std::string& text)
-{
+void ExpectSameParse(const std::string& text) {
     const std::optional<Extended> reference = ReferenceParse(text);
-    EXPECT_EQ(FastParseBits(text), reference ? std::optional(Bits(*reference)) : std::nullopt) << '"' << text << '"';
+    EXPECT_EQ(FastParseBits(text), reference ? std::optional(Bits(*reference)) : std::nullopt)
+        << '"' << text << '"';
 }
 
-void ExpectSameFormats(Extended x)
-{
+void ExpectSameFormats(Extended x) {
     EXPECT_EQ(FormatGeneral(x), ReferenceGeneral(x)) << std::hexfloat << x;
     EXPECT_EQ(FormatFixed(x), ReferenceFixed(x)) << std::hexfloat << x;
 }
@@ -255,16 +243,14 @@ protected:
 
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
-    std::string Digits(int count)
-    {
+    std::string Digits(int count) {
         std::string digits;
         for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + Uniform(0, 9));
         return digits;
     }
 
     // A number text from random parts, now and then with a stray character.
-    std::string RandomText()
-    {
+    std::string RandomText() {
         std::string text(Uniform(0, 8) == 0 ? Uniform(1, 2) : 0, ' ');
         if (Uniform(0, 3) == 0) text += "+-"[Uniform(0, 1)];
         const int longest = Uniform(0, 9) == 0 ? 400 : 25;
@@ -274,19 +260,21 @@ protected:
             text += "Ee"[Uniform(0, 1)];
             if (Uniform(0, 2) != 0) text += "+-"[Uniform(0, 1)];
             const int magnitude = Uniform(0, 3) == 0 ? Uniform(4900, 4999) : Uniform(0, 4999);
-            text += std::string(Uniform(0, 6) == 0 ? Uniform(1, 3) : 0, '0') + std::to_string(magnitude);
+            text += std::string(Uniform(0, 6) == 0 ? Uniform(1, 3) : 0, '0') +
+                    std::to_string(magnitude);
             if (Uniform(0, 20) == 0) text += Digits(1);
         }
         if (Uniform(0, 8) == 0) text += ' ';
-        if (Uniform(0, 30) == 0) text.insert(Uniform(0, static_cast<int>(text.size())), 1, "x.,\t E+-"[Uniform(0, 7)]);
+        if (Uniform(0, 30) == 0)
+            text.insert(Uniform(0, static_cast<int>(text.size())), 1, "x.,\t E+-"[Uniform(0, 7)]);
         return text;
     }
 
     // A finite Extended value with a biased exponent from `low` to `high`;
     // by default the whole range, denormals included.
-    Extended RandomValue(int low = 1, int high = 0x7FFE)
-    {
-        const uint16_t biased = low == 1 && Uniform(0, 20) == 0 ? 0 : static_cast<uint16_t>(Uniform(low, high));
+    Extended RandomValue(int low = 1, int high = 0x7FFE) {
+        const uint16_t biased =
+            low == 1 && Uniform(0, 20) == 0 ? 0 : static_cast<uint16_t>(Uniform(low, high));
         uint64_t significand = random();
         significand = biased == 0 ? significand >> Uniform(1, 63) : significand | uint64_t{1} << 63;
         const uint16_t signAndExponent = static_cast<uint16_t>(biased | (Uniform(0, 1) << 15));
@@ -297,59 +285,58 @@ protected:
     }
 };
 
-TEST_F(NumberTextReference, PowerTablesHoldTheNearestValues)
-{
+TEST_F(NumberTextReference, PowerTablesHoldTheNearestValues) {
     std::vector<int> powers;
     for (int i = 0; i < 32; ++i) powers.push_back(i);
     for (int j = 1; j < 16; ++j) powers.push_back(32 * j);
     for (int k = 1; k < 10; ++k) powers.push_back(512 * k);
-    for (int n : powers) EXPECT_EQ(Bits(ParseNumber("1E" + std::to_string(n))), Bits(NearestPowerOfTen(n))) << n;
+    for (int n : powers)
+        EXPECT_EQ(Bits(ParseNumber("1E" + std::to_string(n))), Bits(NearestPowerOfTen(n))) << n;
 }
 
-TEST_F(NumberTextReference, ParseMatchesOnRandomTexts)
-{
+TEST_F(NumberTextReference, ParseMatchesOnRandomTexts) {
     for (int i = 0; i < 100000; ++i) ExpectSameParse(RandomText());
 }
 
-TEST_F(NumberTextReference, ParseMatchesOnTiesAndLongDigitStrings)
-{
-    for (const char* text : {"2.675", "1.005", "0.005", "-0.015", "18446744073709551615", "18446744073709551616",
-                             "18446744073709551617", "1844674407370955161.7", "36893488147419103235",
-                             "99999999999999999999", "0.000000000000000000000000000000000001"})
+TEST_F(NumberTextReference, ParseMatchesOnTiesAndLongDigitStrings) {
+    for (const char* text :
+         {"2.675", "1.005", "0.005", "-0.015", "18446744073709551615", "18446744073709551616",
+          "18446744073709551617", "1844674407370955161.7", "36893488147419103235",
+          "99999999999999999999", "0.000000000000000000000000000000000001"})
         ExpectSameParse(text);
     // An accumulator beyond the range fails even where the scaling would give zero.
     ExpectSameParse(std::string(5000, '9') + '.' + std::string(200, '9') + "E-4999");
     ExpectSameParse('.' + std::string(6000, '3'));
     for (int i = 0; i < 20000; ++i) {
         ExpectSameParse(Digits(Uniform(1, 4)) + '.' + Digits(Uniform(0, 3)) + '5');
-        ExpectSameParse(Digits(Uniform(18, 24)) + (Uniform(0, 1) ? "." + Digits(Uniform(0, 5)) : ""));
+        ExpectSameParse(Digits(Uniform(18, 24)) +
+                        (Uniform(0, 1) ? "." + Digits(Uniform(0, 5)) : ""));
     }
-    for (int i = 0; i < 2000; ++i) ExpectSameParse(Digits(Uniform(300, 5200)) + 'E' + std::to_string(Uniform(-4999, 0)));
+    for (int i = 0; i < 2000; ++i)
+        ExpectSameParse(Digits(Uniform(300, 5200)) + 'E' + std::to_string(Uniform(-4999, 0)));
 }
 
-TEST_F(NumberTextReference, ParseMatchesWithACommaMark)
-{
+TEST_F(NumberTextReference, ParseMatchesWithACommaMark) {
     SetDecimalMark(',');
     for (int i = 0; i < 20000; ++i) ExpectSameParse(RandomText());
     ExpectSameParse("1.5");
 }
 
-TEST_F(NumberTextReference, FormatsMatchOnRandomValues)
-{
+TEST_F(NumberTextReference, FormatsMatchOnRandomValues) {
     for (int i = 0; i < 200000; ++i) ExpectSameFormats(RandomValue());
     // Magnitudes from 2^-16 to 2^66, the range of everyday results.
     for (int i = 0; i < 200000; ++i) ExpectSameFormats(RandomValue(16383 - 16, 16383 + 65));
 }
 
-TEST_F(NumberTextReference, FormatsMatchNearPowersOfTenAndTies)
-{
+TEST_F(NumberTextReference, FormatsMatchNearPowersOfTenAndTies) {
     for (int k = -4940; k <= 4932; ++k) {
         Extended x = ReferenceParse("1E" + std::to_string(k)).value_or(0);
         for (int step = 0; step < 3; ++step) x = std::nextafter(x, Extended{0});
         for (int step = 0; step < 6; ++step, x = std::nextafter(x, HUGE_VALL)) ExpectSameFormats(x);
     }
     for (int i = 0; i < 50000; ++i) {
-        const Extended tie = *ReferenceParse(Digits(Uniform(1, 16)) + '.' + Digits(Uniform(0, 3)) + '5');
+        const Extended tie =
+            *ReferenceParse(Digits(Uniform(1, 16)) + '.' + Digits(Uniform(0, 3)) + '5');
         ExpectSameFormats(Uniform(0, 1) ? tie : -tie);
         const Extended a = *ReferenceParse(Digits(Uniform(1, 15)));
         const Extended b = *ReferenceParse(Digits(Uniform(1, 6)) + '.' + Digits(Uniform(0, 3)));
@@ -359,8 +346,7 @@ TEST_F(NumberTextReference, FormatsMatchNearPowersOfTenAndTies)
     }
 }
 
-TEST_F(NumberTextReference, FormatsMatchWithACommaMark)
-{
+TEST_F(NumberTextReference, FormatsMatchWithACommaMark) {
     SetDecimalMark(',');
     for (int i = 0; i < 20000; ++i) ExpectSameFormats(RandomValue());
 }

@@ -21,16 +21,14 @@ protected:
 };
 
 // The text with every "." turned into the current mark.
-std::string Marked(std::string text)
-{
+std::string Marked(std::string text) {
     for (char& c : text)
         if (c == '.') c = DecimalMark();
     return text;
 }
 
 // A parsed text as FormatGeneral writes it, or nothing when rejected.
-std::optional<std::string> ParsedAsText(std::string_view text)
-{
+std::optional<std::string> ParsedAsText(std::string_view text) {
     try {
         return FormatGeneral(ParseNumber(text));
     } catch (const EConvertError&) {
@@ -40,7 +38,7 @@ std::optional<std::string> ParsedAsText(std::string_view text)
 
 struct ParseCase {
     const char* text;
-    std::optional<std::string> general;   // nothing: rejected
+    std::optional<std::string> general;  // nothing: rejected
 };
 
 const ParseCase ParseCases[] = {
@@ -66,7 +64,7 @@ const ParseCase ParseCases[] = {
     {"1E-5000", std::nullopt},
     {"1E4933", std::nullopt},
     {"1E4931", "1E4931"},
-    {"1E-4950", "0"},                 // denormal: accepted, written as zero
+    {"1E-4950", "0"},  // denormal: accepted, written as zero
     {"1E-0500", "1E-500"},
     {"1e00000000003", "1000"},
     {"\t5", std::nullopt},
@@ -77,19 +75,20 @@ const ParseCase ParseCases[] = {
     {"0.1E1", "1"},
 };
 
-TEST_F(NumberText, ParseNumberFollowsTheGrammar)
-{
-    for (const auto& [text, general] : ParseCases) EXPECT_EQ(ParsedAsText(text), general) << '"' << text << '"';
+TEST_F(NumberText, ParseNumberFollowsTheGrammar) {
+    for (const auto& [text, general] : ParseCases)
+        EXPECT_EQ(ParsedAsText(text), general) << '"' << text << '"';
 }
 
-TEST_F(NumberText, ParseNumberStopsAtNul)
-{
+TEST_F(NumberText, ParseNumberStopsAtNul) {
     EXPECT_EQ(ParseNumber(std::string_view("12\0x", 4)), 12);
-    EXPECT_THROW(ParseNumber(std::string_view("\0" "1", 2)), EConvertError);
+    EXPECT_THROW(ParseNumber(std::string_view("\0"
+                                              "1",
+                                              2)),
+                 EConvertError);
 }
 
-TEST_F(NumberText, ParseNumberKeepsTheSignOfZeroAndDenormals)
-{
+TEST_F(NumberText, ParseNumberKeepsTheSignOfZeroAndDenormals) {
     EXPECT_TRUE(std::signbit(ParseNumber("-.")));
     const Extended tiny = ParseNumber("-1E-4940");
     EXPECT_LT(tiny, 0);
@@ -98,7 +97,7 @@ TEST_F(NumberText, ParseNumberKeepsTheSignOfZeroAndDenormals)
 
 struct FormatCase {
     const char* left;
-    char op;              // ' ': the left operand alone
+    char op;  // ' ': the left operand alone
     const char* right;
     const char* general;
     size_t generalLength;
@@ -143,21 +142,25 @@ const FormatCase FormatCases[] = {
     {"-1E-4931", ' ', "", "-1E-4931", 8, "0.00", 4},
 };
 
-Extended Operand(const char* text) { return ParseNumber(Marked(text)); }
+Extended Operand(const char* text) {
+    return ParseNumber(Marked(text));
+}
 
-Extended ValueOf(const FormatCase& c)
-{
+Extended ValueOf(const FormatCase& c) {
     const Extended left = Operand(c.left);
     switch (c.op) {
-    case '+': return left + Operand(c.right);
-    case '*': return left * Operand(c.right);
-    case '/': return left / Operand(c.right);
-    default: return left;
+        case '+':
+            return left + Operand(c.right);
+        case '*':
+            return left * Operand(c.right);
+        case '/':
+            return left / Operand(c.right);
+        default:
+            return left;
     }
 }
 
-void ExpectFormatCases()
-{
+void ExpectFormatCases() {
     for (const auto& c : FormatCases) {
         SCOPED_TRACE(std::string(c.left) + ' ' + c.op + ' ' + c.right);
         const Extended value = ValueOf(c);
@@ -170,24 +173,23 @@ void ExpectFormatCases()
     }
 }
 
-TEST_F(NumberText, FormattersWriteTheTable) { ExpectFormatCases(); }
+TEST_F(NumberText, FormattersWriteTheTable) {
+    ExpectFormatCases();
+}
 
-TEST_F(NumberText, FormattersWriteTheTableWithACommaMark)
-{
+TEST_F(NumberText, FormattersWriteTheTableWithACommaMark) {
     SetDecimalMark(',');
     ExpectFormatCases();
 }
 
-TEST_F(NumberText, CommaMarkReplacesThePoint)
-{
+TEST_F(NumberText, CommaMarkReplacesThePoint) {
     SetDecimalMark(',');
     EXPECT_EQ(ParseNumber("1,5"), ParseNumber("15") / 10);
     EXPECT_EQ(ParsedAsText("1.5"), std::nullopt);
     EXPECT_EQ(ParsedAsText(","), "0");
 }
 
-TEST_F(NumberText, FormattersMarkInfinityAndNan)
-{
+TEST_F(NumberText, FormattersMarkInfinityAndNan) {
     constexpr Extended inf = std::numeric_limits<Extended>::infinity();
     constexpr Extended nan = std::numeric_limits<Extended>::quiet_NaN();
     const struct {
@@ -200,8 +202,7 @@ TEST_F(NumberText, FormattersMarkInfinityAndNan)
     }
 }
 
-TEST_F(NumberText, ErrorMessages)
-{
+TEST_F(NumberText, ErrorMessages) {
     EXPECT_STREQ(EConvertError("Error").what(), "'Error' is not a valid floating point value");
     EXPECT_STREQ(EOverflow().what(), "Floating point overflow");
     try {
@@ -212,8 +213,7 @@ TEST_F(NumberText, ErrorMessages)
     }
 }
 
-TEST_F(NumberText, ErrorBoxTextEndsWithAFullStop)
-{
+TEST_F(NumberText, ErrorBoxTextEndsWithAFullStop) {
     const struct {
         const char* message;
         const char* box;
@@ -233,12 +233,12 @@ TEST_F(NumberText, ErrorBoxTextEndsWithAFullStop)
 
 // The mark comes from LC_NUMERIC; the conversions themselves ignore the
 // process locale.
-TEST_F(NumberText, InitDecimalMarkReadsTheLocale)
-{
+TEST_F(NumberText, InitDecimalMarkReadsTheLocale) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("marvolt-locale-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string command = "localedef -i sk_SK -f UTF-8 " + (dir / "sk_SK.UTF-8").string() + " >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i sk_SK -f UTF-8 " + (dir / "sk_SK.UTF-8").string() + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !fs::exists(dir / "sk_SK.UTF-8")) {
         fs::remove_all(dir);
         GTEST_SKIP() << "localedef cannot build sk_SK.UTF-8";

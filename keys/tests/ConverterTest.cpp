@@ -13,7 +13,7 @@ struct TConverterCase {
 };
 
 TEST(Converter, KeyScripts) {
-    const std::string beyondDouble = Product("100000000000000", 23) + "=";   // 1E322
+    const std::string beyondDouble = Product("100000000000000", 23) + "=";  // 1E322
     const TConverterCase cases[] = {
         {"_", {"0", "0.00", "SKK", "EURO", ""}},
         {"7", {"7", "0.23", "SKK", "EURO", ""}},
@@ -28,13 +28,16 @@ TEST(Converter, KeyScripts) {
         {"3-5=$", {"-0.07", "-2.11", "EUR", "SKK", ""}},
         {"3-5=$\b", {"-2.00", "-60.25", "EUR", "SKK", ""}},
         {"5/0=", {"Error", "Error", "SKK", "EURO", ""}},
-        {"5/0=$", {"Error", "Error", "SKK", "EURO", "'Error' is not a valid floating point value."}},
-        {"100$5/0=$", {"Error", "Error", "EUR", "SKK", "'Error' is not a valid floating point value."}},
+        {"5/0=$",
+         {"Error", "Error", "SKK", "EURO", "'Error' is not a valid floating point value."}},
+        {"100$5/0=$",
+         {"Error", "Error", "EUR", "SKK", "'Error' is not a valid floating point value."}},
         {beyondDouble, {"1E322", "Error", "SKK", "EURO", ""}},
         {beyondDouble + "$", {"1E322", "Error", "SKK", "EURO", "Floating point overflow."}},
         {beyondDouble + "$$", {"1E322", "Error", "SKK", "EURO", "Floating point overflow."}},
     };
-    for (const TConverterCase& c : cases) EXPECT_EQ(RunScript(c.Keys), c.Expected) << "keys: " << c.Keys;
+    for (const TConverterCase& c : cases)
+        EXPECT_EQ(RunScript(c.Keys), c.Expected) << "keys: " << c.Keys;
 }
 
 TEST(Converter, CommaDecimalMark) {
@@ -55,7 +58,7 @@ TEST(Converter, SecondDisplayEmptyUntilTheFirstTick) {
 struct TTextCase {
     std::string_view Main;
     bool InEuro;
-    std::string_view Other;   // after a tick
+    std::string_view Other;  // after a tick
 };
 
 TEST(Converter, RefreshOfAnyText) {
@@ -102,8 +105,10 @@ TEST(Converter, SwapFailuresChangeNothing) {
         TConverter converter(display);
         converter.ExchangeRate = KorunaPerEuro;
         display.Main = main;
-        if (main == "Error") EXPECT_THROW(converter.EuroSBClick(), EConvertError);
-        else EXPECT_THROW(converter.EuroSBClick(), EOverflow);
+        if (main == "Error")
+            EXPECT_THROW(converter.EuroSBClick(), EConvertError);
+        else
+            EXPECT_THROW(converter.EuroSBClick(), EOverflow);
         EXPECT_EQ(display.Main, main);
         EXPECT_EQ(display.Label1, "");
         EXPECT_FALSE(converter.DisplayInEuro);

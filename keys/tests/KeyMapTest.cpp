@@ -45,15 +45,15 @@ TEST(KeyMap, TypedCharacters) {
         {U'\x1b', '.', {}},
         {U'\x7f', '.', {}},
         {U'$', '.', {}},
-        {U'c', 'c', {ClearButtonClick, "", 'C'}},   // the table wins over the mark
+        {U'c', 'c', {ClearButtonClick, "", 'C'}},  // the table wins over the mark
         {U'x', 'x', {PointButtonClick, "PointButton", 'x'}},
-        {U'X', 'x', {}},                              // the mark is compared unfolded
-        {U'\u00e7', '.', {}},                         // no folding outside ASCII
+        {U'X', 'x', {}},       // the mark is compared unfolded
+        {U'\u00e7', '.', {}},  // no folding outside ASCII
         {U'\u00c7', '.', {}},
-        {U'\uff0b', '.', {}},                         // fullwidth plus
+        {U'\uff0b', '.', {}},  // fullwidth plus
         {U'\u0130', '.', {}},
         {U'\U0001F600', '.', {}},
-        {char32_t{'C' + 0x100}, '.', {}},             // no truncation to 8 bits
+        {char32_t{'C' + 0x100}, '.', {}},  // no truncation to 8 bits
         {char32_t{'5' + 0x10000}, '.', {}},
     };
     for (const TKeyCase& c : cases)

@@ -12,7 +12,8 @@ struct TDisplayCase {
 };
 
 void ExpectMainDisplays(std::initializer_list<TDisplayCase> cases) {
-    for (const TDisplayCase& c : cases) EXPECT_EQ(RunScript(c.Keys).Main, c.Main) << "keys: " << c.Keys;
+    for (const TDisplayCase& c : cases)
+        EXPECT_EQ(RunScript(c.Keys).Main, c.Main) << "keys: " << c.Keys;
 }
 
 TEST(KeySequence, Entry) {
@@ -90,8 +91,8 @@ TEST(KeySequence, ShownValueDecidesTheLength) {
         {"0-1/3=", "-0.33"},
         {"10/4=", "2.50"},
         {"1/16=", "0.06"},
-        {"1/3*3=", "1.00"},        // the chain keeps the unrounded third
-        {"1/3=*3=", "0.99"},       // the operator after = re-reads 0.33
+        {"1/3*3=", "1.00"},   // the chain keeps the unrounded third
+        {"1/3=*3=", "0.99"},  // the operator after = re-reads 0.33
         {"1/16*16=", "1.00"},
         {"1/16=*16=", "0.96"},
         {"1/1000=", "0.00"},
@@ -148,7 +149,7 @@ TEST(KeySequence, OverflowOfTheExtendedRange) {
     EXPECT_EQ(engine.EntryState, TEntryState::esNewNumber);
     EXPECT_EQ(engine.PendingOperator, '*');
     EXPECT_EQ(engine.EntryText, factor);
-    EXPECT_EQ(RunScript(driver, "=").Main, factor + ".00");   // re-reads the entered number
+    EXPECT_EQ(RunScript(driver, "=").Main, factor + ".00");  // re-reads the entered number
 }
 
 // A number typed before the decimal mark changed no longer reads.
@@ -156,14 +157,15 @@ TEST(KeySequence, NumberOfAnOldDecimalMark) {
     TKeyDriver driver;
     RunScript(driver, "1.5");
     const TDecimalMarkScope comma(',');
-    EXPECT_EQ(RunScript(driver, "+"),
-              (TOutcome{"1.5", "Error", "SKK", "EURO", "'1.5' is not a valid floating point value."}));
+    EXPECT_EQ(RunScript(driver, "+"), (TOutcome{"1.5", "Error", "SKK", "EURO",
+                                                "'1.5' is not a valid floating point value."}));
     EXPECT_EQ(driver.Engine().EntryState, TEntryState::esEntering);
 }
 
 TEST(KeySequence, PercentOverflow) {
     const std::string factor = "100000000000000";
-    EXPECT_EQ(RunScript(Product(factor, 352) + "+" + factor + "%").ErrorBox, "Floating point overflow.");
+    EXPECT_EQ(RunScript(Product(factor, 352) + "+" + factor + "%").ErrorBox,
+              "Floating point overflow.");
 }
 
 TEST(KeySequence, EnterRunsEqualsOnce) {

@@ -23,8 +23,7 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, Rgb c)
-{
+std::ostream& operator<<(std::ostream& out, Rgb c) {
     return out << '(' << int(c.r) << ',' << int(c.g) << ',' << int(c.b) << ')';
 }
 
@@ -47,19 +46,15 @@ struct Image {
 
 const std::string skinDir = SKIN_DIR;
 
-std::vector<std::uint8_t> readFile(const std::string& path)
-{
+std::vector<std::uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open " + path);
+    if (!in) throw std::runtime_error("cannot open " + path);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::uint32_t le(const std::vector<std::uint8_t>& bytes, std::size_t offset, int size)
-{
+std::uint32_t le(const std::vector<std::uint8_t>& bytes, std::size_t offset, int size) {
     std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | bytes.at(offset + i);
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes.at(offset + i);
     return value;
 }
 
@@ -87,8 +82,7 @@ constexpr std::array<HeaderField, 10> bmpHeader{{
     {"colours used", 46, 4, 0},
 }};
 
-Image loadBmp(const std::string& path)
-{
+Image loadBmp(const std::string& path) {
     const auto bytes = readFile(path);
     for (const auto& field : bmpHeader)
         if (le(bytes, field.offset, field.size) != field.expected)
@@ -105,35 +99,32 @@ Image loadBmp(const std::string& path)
     return image;
 }
 
-Image loadPng(const std::string& path)
-{
+Image loadPng(const std::string& path) {
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot read " + path);
     Image image{cairo_image_surface_get_width(surface.get()),
-                cairo_image_surface_get_height(surface.get()), {}};
+                cairo_image_surface_get_height(surface.get()),
+                {}};
     const unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const auto argb = *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x);
-            if (argb >> 24 != 0xff)
-                throw std::runtime_error(path + ": the picture must be opaque");
-            image.pixels.push_back({std::uint8_t(argb >> 16), std::uint8_t(argb >> 8),
-                                    std::uint8_t(argb)});
+            if (argb >> 24 != 0xff) throw std::runtime_error(path + ": the picture must be opaque");
+            image.pixels.push_back(
+                {std::uint8_t(argb >> 16), std::uint8_t(argb >> 8), std::uint8_t(argb)});
         }
     return image;
 }
 
-const Image& skin1x()
-{
+const Image& skin1x() {
     static const Image image = loadBmp(skinDir + "/skin.bmp");
     return image;
 }
 
-const Image& skin2x()
-{
+const Image& skin2x() {
     static const Image image = loadPng(skinDir + "/skin@2x.png");
     return image;
 }
@@ -149,8 +140,7 @@ struct Rendering {
     int scale;
 };
 
-void PrintTo(const Rendering& rendering, std::ostream* out)
-{
+void PrintTo(const Rendering& rendering, std::ostream* out) {
     *out << rendering.name;
 }
 
@@ -158,11 +148,9 @@ const std::array<Rendering, 2> renderings{{{"1x", skin1x, 1}, {"2x", skin2x, 2}}
 
 // Calls f(x, y) for every pixel of the rendering that lies in the 1x box.
 template <typename F>
-void forEachPixel(const Box& box, int scale, F f)
-{
+void forEachPixel(const Box& box, int scale, F f) {
     for (int y = box.y0 * scale; y < (box.y1 + 1) * scale; ++y)
-        for (int x = box.x0 * scale; x < (box.x1 + 1) * scale; ++x)
-            f(x, y);
+        for (int x = box.x0 * scale; x < (box.x1 + 1) * scale; ++x) f(x, y);
 }
 
 class SkinRendering : public testing::TestWithParam<Rendering> {
@@ -171,8 +159,7 @@ protected:
     int scale() const { return GetParam().scale; }
 
     // Expects every pixel of the box to have the colour; stops at the first miss.
-    void expectFilled(const char* what, const Box& box, Rgb colour) const
-    {
+    void expectFilled(const char* what, const Box& box, Rgb colour) const {
         bool ok = true;
         forEachPixel(box, scale(), [&](int x, int y) {
             if (ok && image().at(x, y) != colour) {
@@ -187,24 +174,21 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Skin, SkinRendering, testing::ValuesIn(renderings),
                          [](const auto& info) { return std::string("at") + info.param.name; });
 
-TEST(SkinFormat, BmpIs24BitUncompressedBottomUp414x499)
-{
+TEST(SkinFormat, BmpIs24BitUncompressedBottomUp414x499) {
     const auto bytes = readFile(skinDir + "/skin.bmp");
     for (const auto& field : bmpHeader)
         EXPECT_EQ(le(bytes, field.offset, field.size), field.expected) << field.name;
     EXPECT_EQ(bytes.size(), 54 + bmpPixelBytes);
 }
 
-TEST_P(SkinRendering, IsTheSkinSizeTimesTheScale)
-{
+TEST_P(SkinRendering, IsTheSkinSizeTimesTheScale) {
     EXPECT_EQ(image().width, pictureWidth * scale());
     EXPECT_EQ(image().height, pictureHeight * scale());
 }
 
-TEST_P(SkinRendering, NothingIsDrawnOutsideTheDrawingArea)
-{
-    for (const Box& band : {Box{0, 0, 413, 4}, Box{0, 495, 413, 498}, Box{0, 0, 4, 498},
-                            Box{410, 0, 413, 498}})
+TEST_P(SkinRendering, NothingIsDrawnOutsideTheDrawingArea) {
+    for (const Box& band :
+         {Box{0, 0, 413, 4}, Box{0, 495, 413, 498}, Box{0, 0, 4, 498}, Box{410, 0, 413, 498}})
         expectFilled("border band", band, keyColour);
 }
 
@@ -222,26 +206,22 @@ constexpr std::array<Gap, 4> gaps{{
 }};
 
 // Whether the key-coloured region around (x, y) reaches the picture's edge.
-bool reachesEdge(const Image& image, int x, int y)
-{
+bool reachesEdge(const Image& image, int x, int y) {
     std::vector<bool> seen(image.pixels.size());
     std::vector<std::pair<int, int>> todo{{x, y}};
     while (!todo.empty()) {
         const auto [px, py] = todo.back();
         todo.pop_back();
-        if (px < 0 || py < 0 || px >= image.width || py >= image.height)
-            return true;
+        if (px < 0 || py < 0 || px >= image.width || py >= image.height) return true;
         const std::size_t i = std::size_t(py) * image.width + px;
-        if (seen[i] || image.pixels[i] != keyColour)
-            continue;
+        if (seen[i] || image.pixels[i] != keyColour) continue;
         seen[i] = true;
         todo.insert(todo.end(), {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}});
     }
     return false;
 }
 
-TEST_P(SkinRendering, EnclosedGapsAreSeeThrough)
-{
+TEST_P(SkinRendering, EnclosedGapsAreSeeThrough) {
     for (const auto& gap : gaps) {
         const int x = gap.x * scale(), y = gap.y * scale();
         EXPECT_EQ(image().at(x, y), keyColour) << gap.name;
@@ -249,14 +229,12 @@ TEST_P(SkinRendering, EnclosedGapsAreSeeThrough)
     }
 }
 
-TEST_P(SkinRendering, DisplaySlotsAreExactlySilver)
-{
+TEST_P(SkinRendering, DisplaySlotsAreExactlySilver) {
     for (const Box& slot : {Box{89, 146, 199, 164}, Box{89, 192, 199, 210}})
         expectFilled("display slot", slot, silver);
 }
 
-TEST_P(SkinRendering, NoClickAreaHasTheKeyColour)
-{
+TEST_P(SkinRendering, NoClickAreaHasTheKeyColour) {
     for (const auto& area : marvolt::test::ClickAreas) {
         int seeThrough = 0;
         forEachPixel({area.Left, area.Top, area.Left + area.Width - 1, area.Top + area.Height - 1},
@@ -265,14 +243,14 @@ TEST_P(SkinRendering, NoClickAreaHasTheKeyColour)
     }
 }
 
-TEST_P(SkinRendering, KeyFacesAreDarkWithWhiteSymbols)
-{
+TEST_P(SkinRendering, KeyFacesAreDarkWithWhiteSymbols) {
     for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 4; ++col) {
             const int x = 87 + 30 * col, y = 258 + 30 * row;
             const std::string key = "key face at " + std::to_string(x) + ',' + std::to_string(y);
-            for (const Box& corner : {Box{x, y, x, y}, Box{x + 19, y, x + 19, y},
-                                      Box{x, y + 19, x, y + 19}, Box{x + 19, y + 19, x + 19, y + 19}})
+            for (const Box& corner :
+                 {Box{x, y, x, y}, Box{x + 19, y, x + 19, y}, Box{x, y + 19, x, y + 19},
+                  Box{x + 19, y + 19, x + 19, y + 19}})
                 expectFilled(key.c_str(), corner, keyFace);
             int symbol = 0, foreign = 0;
             forEachPixel({x, y, x + 19, y + 19}, scale(), [&](int px, int py) {
@@ -285,8 +263,7 @@ TEST_P(SkinRendering, KeyFacesAreDarkWithWhiteSymbols)
         }
 }
 
-TEST_P(SkinRendering, WebStripIsWhiteInsideAnOrangeFrame)
-{
+TEST_P(SkinRendering, WebStripIsWhiteInsideAnOrangeFrame) {
     expectFilled("web strip", {9, 448, 404, 490}, white);
     // The frame's straight runs; the curved corners take up to 8 pixels.
     for (const Box& edge : {Box{14, 444, 399, 447}, Box{14, 491, 399, 494}, Box{5, 453, 8, 485},
@@ -294,13 +271,11 @@ TEST_P(SkinRendering, WebStripIsWhiteInsideAnOrangeFrame)
         expectFilled("web strip frame", edge, orange);
 }
 
-TEST_P(SkinRendering, WindowButtonsAreWhiteInsideOrangeSquares)
-{
+TEST_P(SkinRendering, WindowButtonsAreWhiteInsideOrangeSquares) {
     for (const auto& [name, left, top] : {std::tuple{"minimise", 346, 5}, {"close", 377, 5}}) {
-        for (const Box& edge : {Box{left, top, left + 26, top + 2},
-                                Box{left, top + 24, left + 26, top + 26},
-                                Box{left, top, left + 2, top + 26},
-                                Box{left + 24, top, left + 26, top + 26}})
+        for (const Box& edge :
+             {Box{left, top, left + 26, top + 2}, Box{left, top + 24, left + 26, top + 26},
+              Box{left, top, left + 2, top + 26}, Box{left + 24, top, left + 26, top + 26}})
             expectFilled(name, edge, orange);
         for (const Box& face : {Box{left + 3, top + 3, left + 6, top + 6},
                                 Box{left + 20, top + 3, left + 23, top + 6}})
@@ -311,8 +286,7 @@ TEST_P(SkinRendering, WindowButtonsAreWhiteInsideOrangeSquares)
 // The window cuts its shape from the 1x picture at every scale, so the 2x
 // rendering must be see-through exactly where the 1x picture is: no grey
 // inside the shape, nothing drawn that the shape would cut off.
-TEST(SkinHiDpi, SeeThroughPixelsMatchThe1xPictureExactly)
-{
+TEST(SkinHiDpi, SeeThroughPixelsMatchThe1xPictureExactly) {
     const Image& small = skin1x();
     const Image& large = skin2x();
     ASSERT_EQ(large.width, 2 * small.width);

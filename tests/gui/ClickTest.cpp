@@ -14,7 +14,7 @@ struct TClickCase {
     std::string Main;
     std::string Label1 = "SKK";
     std::string Label2 = "EURO";
-    std::string Other = "";   // after the timer's next tick; not checked when empty
+    std::string Other = "";  // after the timer's next tick; not checked when empty
 };
 
 std::ostream& operator<<(std::ostream& out, const TClickCase& c) {
@@ -41,24 +41,24 @@ INSTANTIATE_TEST_SUITE_P(
         TClickCase{{"cislo1", "cislo2", "cislo3", "cislo4", "cislo5", "cislo6", "cislo7", "cislo8",
                     "cislo9", "cislo0"},
                    "1234567890"},
-        TClickCase{{"cislo7", "Image3"}, "0"},
-        TClickCase{{"cislo7", "cislo8", "Image4"}, "7"},
+        TClickCase{{"cislo7", "Image3"}, "0"}, TClickCase{{"cislo7", "cislo8", "Image4"}, "7"},
         // The key drawn as % runs percent.
-        TClickCase{{"cislo2", "cislo0", "cislo0", "Image10", "cislo1", "cislo0", "Image5"}, "220.00"},
+        TClickCase{{"cislo2", "cislo0", "cislo0", "Image10", "cislo1", "cislo0", "Image5"},
+                   "220.00"},
         TClickCase{{"cislo8", "Image7", "cislo2", "Image11"}, "4.00"},
         TClickCase{{"cislo3", "Image8", "cislo4", "Image11"}, "12.00"},
         TClickCase{{"cislo3", "Image9", "cislo5", "Image11"}, "-2.00"},
         TClickCase{{"cislo2", "Image10", "cislo3", "Image11"}, "5.00"},
         TClickCase{{"cislo1", "Image6", "cislo5"}, "1.5", "SKK", "EURO", "0.05"},
         TClickCase{{"cislo1", "cislo0", "cislo0", "echange"}, "3.32", "EUR", "SKK", "100.02"},
-        TClickCase{{"cislo1", "cislo0", "cislo0", "echange", "echange"}, "100.02", "SKK", "EUR",
-                   "3.32"}));
+        TClickCase{
+            {"cislo1", "cislo0", "cislo0", "echange", "echange"}, "100.02", "SKK", "EUR", "3.32"}));
 
 // Pixels at the edges of the areas: the top row's second area stands two
 // pixels left of the column below it.
 struct TPixelCase {
     int X, Y;
-    std::string Main;   // after a click there and then on the key 5
+    std::string Main;  // after a click there and then on the key 5
 };
 
 class EdgePixelTest : public WindowTest, public ::testing::WithParamInterface<TPixelCase> {};

@@ -25,8 +25,9 @@ constexpr auto Patience = std::chrono::seconds(20);
 
 // Nothing listens there: the strip shows its quiet message, and no test
 // reaches out of this machine.
-const std::string StripOffline = " MARVOLT_STRIP_URL=http://127.0.0.1:" +
-                                 std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php";
+const std::string StripOffline =
+    " MARVOLT_STRIP_URL=http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) +
+    "/marvolt.php";
 
 // The exit code, or -1 when the program has not ended in time.
 int ExitCode(pid_t program) {
@@ -54,7 +55,8 @@ int ExitCode(pid_t program) {
         XWindowAttributes attributes{};
         if (!XGetClassHint(display, children[i], &hint)) continue;
         if (std::string(hint.res_class) == "Marvolt" &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
             found = children[i];
         XFree(hint.res_name);
         XFree(hint.res_class);
@@ -74,7 +76,8 @@ std::string ReadFile(const std::string& path) {
 ::Window AwaitWindow(TXInput& input) {
     const auto deadline = std::chrono::steady_clock::now() + Patience;
     ::Window window = None;
-    while ((window = ProgramWindow(input.Connection)) == None && std::chrono::steady_clock::now() < deadline)
+    while ((window = ProgramWindow(input.Connection)) == None &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return window;
 }
@@ -88,14 +91,15 @@ int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, in
     GdkPixbuf* picture = gdk_pixbuf_new_from_file(file, &error);
     if (!picture) throw std::runtime_error(error->message);
     const auto differentPixels = [&] {
-        XImage* shown = XGetImage(input.Connection, window, left, top, width, height, AllPlanes, ZPixmap);
+        XImage* shown =
+            XGetImage(input.Connection, window, left, top, width, height, AllPlanes, ZPixmap);
         int different = 0;
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column) {
                 const guint8* p = gdk_pixbuf_get_pixels(picture) +
                                   (top + row) * gdk_pixbuf_get_rowstride(picture) +
                                   (left + column) * gdk_pixbuf_get_n_channels(picture);
-                if (p[0] == 172 && p[1] == 172 && p[2] == 172) continue;   // see-through
+                if (p[0] == 172 && p[1] == 172 && p[2] == 172) continue;  // see-through
                 const unsigned long pixel = XGetPixel(shown, column, row);
                 different += ((pixel >> 16) & 0xFF) != p[0] || ((pixel >> 8) & 0xFF) != p[1] ||
                              (pixel & 0xFF) != p[2];
@@ -106,7 +110,8 @@ int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, in
     // The window may be shown a moment before it is first drawn.
     int different = differentPixels();
     for (const auto deadline = std::chrono::steady_clock::now() + Patience;
-         different != 0 && std::chrono::steady_clock::now() < deadline; different = differentPixels())
+         different != 0 && std::chrono::steady_clock::now() < deadline;
+         different = differentPixels())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     g_object_unref(picture);
     return different;
@@ -114,7 +119,8 @@ int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, in
 
 TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
     TXServer server(false);
-    const pid_t program = Spawn(MARVOLT_BINARY, "DISPLAY=" + server.Name() + " WAYLAND_DISPLAY" + StripOffline, "", "");
+    const pid_t program = Spawn(
+        MARVOLT_BINARY, "DISPLAY=" + server.Name() + " WAYLAND_DISPLAY" + StripOffline, "", "");
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -128,7 +134,7 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
     EXPECT_EQ(x, 304);
     EXPECT_EQ(y, 134);
 
-    input.Click(x + 390, y + 18);   // the drawn close button
+    input.Click(x + 390, y + 18);  // the drawn close button
     EXPECT_EQ(ExitCode(program), 0);
 }
 
@@ -137,7 +143,8 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
 TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
     TXServer server(false, "2048x1536x24");
     const pid_t program =
-        Spawn(MARVOLT_BINARY, "DISPLAY=" + server.Name() + " WAYLAND_DISPLAY GDK_SCALE=2" + StripOffline, "", "");
+        Spawn(MARVOLT_BINARY,
+              "DISPLAY=" + server.Name() + " WAYLAND_DISPLAY GDK_SCALE=2" + StripOffline, "", "");
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -153,7 +160,7 @@ TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
     // The attendant's head.
     EXPECT_EQ(PixelsUnlikeThePicture(input, window, SKIN_2X, 460, 20, 300, 200), 0);
 
-    input.Click(x + 2 * 390, y + 2 * 18);   // the drawn close button, in logical pixels
+    input.Click(x + 2 * 390, y + 2 * 18);  // the drawn close button, in logical pixels
     EXPECT_EQ(ExitCode(program), 0);
 }
 
@@ -161,18 +168,20 @@ TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
     const std::string errors = ::testing::TempDir() + "marvolt-no-display.txt";
     const pid_t program = Spawn(MARVOLT_BINARY, "DISPLAY WAYLAND_DISPLAY", "", errors);
     EXPECT_EQ(ExitCode(program), 1);
-    EXPECT_NE(ReadFile(errors).find("cannot open a display"), std::string::npos) << ReadFile(errors);
+    EXPECT_NE(ReadFile(errors).find("cannot open a display"), std::string::npos)
+        << ReadFile(errors);
 }
 
 // A strip that fails before the window is first drawn (here its web
 // engine is missing) shows its message and leaves the rest of the window be.
 TEST(Program, WithoutItsWebEngineTheWindowStillDrawsThePicture) {
     TXServer server(false);
-    const pid_t program = Spawn(MARVOLT_BINARY,
-                                "DISPLAY=" + server.Name() +
-                                    " WAYLAND_DISPLAY MARVOLT_WEBVIEW_MODULE=/nonexistent/marvolt-webview.so" +
-                                    StripOffline,
-                                "", "");
+    const pid_t program =
+        Spawn(MARVOLT_BINARY,
+              "DISPLAY=" + server.Name() +
+                  " WAYLAND_DISPLAY MARVOLT_WEBVIEW_MODULE=/nonexistent/marvolt-webview.so" +
+                  StripOffline,
+              "", "");
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";

@@ -48,9 +48,9 @@ std::string ClosedAddress() {
 // Whether every pixel of the strip's rectangle on the screen has the colour.
 bool StripShows(unsigned long colour) {
     Display* display = Input().Connection;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), WindowLeft + StripLeft,
-                              WindowTop + StripTop, TWebBrowser::Width, TWebBrowser::Height,
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), WindowLeft + StripLeft, WindowTop + StripTop,
+                  TWebBrowser::Width, TWebBrowser::Height, AllPlanes, ZPixmap);
     if (!image) return false;
     bool same = true;
     for (int y = 0; y < image->height && same; ++y)
@@ -81,7 +81,8 @@ int WebProcesses() {
         std::ifstream stat(entry.path() / "stat");
         std::string pid, name, state;
         pid_t parent = 0;
-        if (stat >> pid >> name >> state >> parent && parent == getpid() && name.starts_with("(WebKit"))
+        if (stat >> pid >> name >> state >> parent && parent == getpid() &&
+            name.starts_with("(WebKit"))
             ++count;
     }
     return count;
@@ -115,7 +116,9 @@ protected:
         return message && message->get_mapped() && message->get_text() == StripUnavailableText;
     }
 
-    void ClickInStrip() { ClickAt(StripLeft + TWebBrowser::Width / 2, StripTop + TWebBrowser::Height / 2); }
+    void ClickInStrip() {
+        ClickAt(StripLeft + TWebBrowser::Width / 2, StripTop + TWebBrowser::Height / 2);
+    }
 };
 
 TEST_F(WebStripWindow, PageComesOnceAfterTheCalculatorWorks) {
@@ -124,22 +127,25 @@ TEST_F(WebStripWindow, PageComesOnceAfterTheCalculatorWorks) {
     ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
     ASSERT_TRUE(PumpUntil([&] { return server.Requests(PagePath) == 1; })) << "no page request";
     ExpectCalculatorWorks();
-    EXPECT_TRUE(StripShows(White)) << "the strip is no plain white frame while the page is on its way";
+    EXPECT_TRUE(StripShows(White))
+        << "the strip is no plain white frame while the page is on its way";
 
     server.Release();
     EXPECT_TRUE(PumpUntil([] { return StripShows(PageColour); })) << "the page is not on screen";
     ClickArea("Image12");
     ASSERT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == IconicState; }));
     Form->present();
-    ASSERT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == NormalState && Form->is_active(); }));
-    EXPECT_TRUE(PumpUntil([] { return StripShows(PageColour); })) << "the page is gone after a restore";
+    ASSERT_TRUE(
+        PumpUntil([this] { return Input().WmState(Xid()) == NormalState && Form->is_active(); }));
+    EXPECT_TRUE(PumpUntil([] { return StripShows(PageColour); }))
+        << "the page is gone after a restore";
     ExpectCalculatorWorks();
     EXPECT_EQ(server.Requests(PagePath), 1);
 }
 
 struct TFailure {
     const char* Name;
-    int Code;   // the HTTP status the server answers; 0 for no server at the address
+    int Code;  // the HTTP status the server answers; 0 for no server at the address
 };
 
 std::ostream& operator<<(std::ostream& out, const TFailure& failure) {
@@ -186,7 +192,7 @@ struct TGiveBack {
     const char* Name;
     const char* Area;
     int X, Y;
-    const char* Main;   // after the press and the key 4
+    const char* Main;  // after the press and the key 4
 };
 
 std::ostream& operator<<(std::ostream& out, const TGiveBack& giveBack) {
@@ -205,7 +211,8 @@ TEST_P(WebStripKeys, GoToThePageUntilTheCalculatorIsClicked) {
 
     ClickInStrip();
     for (const KeySym key : {XK_2, XK_3}) Input().Key(key);
-    EXPECT_TRUE(PumpUntil([&] { return server.Requests("/typed?23") == 1; })) << "the page got no keys";
+    EXPECT_TRUE(PumpUntil([&] { return server.Requests("/typed?23") == 1; }))
+        << "the page got no keys";
     EXPECT_EQ(Form->MainText(), "1") << "keys typed into the page reached the calculator";
 
     if (giveBack.Area)
@@ -222,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(GiveBack, WebStripKeys,
                                            TGiveBack{"Picture", nullptr, 110, 300, "14"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-class WebStripBadAddress : public WebStripWindow, public ::testing::WithParamInterface<const char*> {};
+class WebStripBadAddress : public WebStripWindow,
+                           public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WebStripBadAddress, ShowsInTheErrorBoxAtStartAndTheCalculatorWorks) {
     const std::string address = GetParam();
@@ -231,7 +239,8 @@ TEST_P(WebStripBadAddress, ShowsInTheErrorBoxAtStartAndTheCalculatorWorks) {
     Gtk::MessageDialog* box = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
         box = ShownErrorBox();
-        return box && Input().WmState(gdk_x11_window_get_xid(box->get_window()->gobj())) == NormalState &&
+        return box &&
+               Input().WmState(gdk_x11_window_get_xid(box->get_window()->gobj())) == NormalState &&
                Form->get_window() && Input().WmState(Xid()) == NormalState;
     })) << "no error box at start";
     const std::string text = box->property_text().get_value();
@@ -243,9 +252,11 @@ TEST_P(WebStripBadAddress, ShowsInTheErrorBoxAtStartAndTheCalculatorWorks) {
     int x = 0, y = 0;
     box->get_window()->get_origin(x, y);
     const auto button = ok->get_allocation();
-    ClickOnScreen(x + button.get_x() + button.get_width() / 2, y + button.get_y() + button.get_height() / 2);
-    ASSERT_TRUE(PumpUntil([this] { return !ShownErrorBox() && HasAbove(Xid()) && Form->is_active(); }))
-        << "the error box did not close";
+    ClickOnScreen(x + button.get_x() + button.get_width() / 2,
+                  y + button.get_y() + button.get_height() / 2);
+    ASSERT_TRUE(PumpUntil([this] {
+        return !ShownErrorBox() && HasAbove(Xid()) && Form->is_active();
+    })) << "the error box did not close";
     ExpectCalculatorWorks();
     EXPECT_EQ(Form->WebBrowser1.get_child(), nullptr) << "the strip loads something";
 }

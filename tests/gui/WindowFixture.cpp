@@ -29,8 +29,8 @@ const std::vector<TArea> Areas = [] {
 }();
 
 const TArea& Area(const std::string& name) {
-    const auto area = std::find_if(Areas.begin(), Areas.end(),
-                                   [&](const TArea& a) { return a.Name == name; });
+    const auto area =
+        std::find_if(Areas.begin(), Areas.end(), [&](const TArea& a) { return a.Name == name; });
     if (area == Areas.end()) throw std::logic_error("no click area " + name);
     return *area;
 }
@@ -88,7 +88,8 @@ void WindowTest::ReleaseOnScreen(int x, int y, unsigned button) {
     const unsigned before = Releases;
     Input().MoveTo(x, y);
     Input().Release(button);
-    ASSERT_TRUE(PumpUntil([before] { return Releases > before; })) << "no release at " << x << "," << y;
+    ASSERT_TRUE(PumpUntil([before] { return Releases > before; }))
+        << "no release at " << x << "," << y;
 }
 
 void WindowTest::ExpectMain(const std::string& text) {

@@ -1,17 +1,17 @@
 // The window tests' program: starts a private X server with a window
 // manager, starts the toolkit on it and runs the tests.
 
+#include <glibmm/miscutils.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <glibmm/miscutils.h>
 #include <gtkmm/main.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "LoopbackServer.h"
 #include "NumberText.h"
 #include "Theme.h"
-#include "LoopbackServer.h"
 #include "WindowFixture.h"
 #include "XServer.h"
 

@@ -10,8 +10,8 @@
 #include "Skin.h"
 #include "WindowFixture.h"
 
-#include <X11/keysym.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace marvolt::test {
 
@@ -21,13 +21,15 @@ using WindowShape = WindowTest;
 
 // The layout's children, bottom to top.
 const std::vector<std::string> StackingOrder{
-    "Image1", "Label1", "Label2", "ClearButton", "BackButton", "PercentButton", "DivideButton",
-    "Button7", "Button8", "Button9", "MultiplyButton", "MinusButton", "Button6", "Button5",
-    "Button4", "Button1", "Button2", "Button3", "PlusButton", "EqualButton", "EuroSB",
-    "PointButton", "Button0", "NegativeButton", "Image2", "Image3", "Image4", "Image5", "cislo0",
-    "cislo1", "cislo4", "cislo7", "cislo8", "cislo5", "cislo2", "cislo9", "cislo6", "cislo3",
-    "echange", "Image6", "Image7", "Image8", "Image9", "Image10", "Image11", "Image12",
-    "WebBrowser1", "OtherPanel", "DisplayPanel"};
+    "Image1",       "Label1",      "Label2",  "ClearButton", "BackButton",     "PercentButton",
+    "DivideButton", "Button7",     "Button8", "Button9",     "MultiplyButton", "MinusButton",
+    "Button6",      "Button5",     "Button4", "Button1",     "Button2",        "Button3",
+    "PlusButton",   "EqualButton", "EuroSB",  "PointButton", "Button0",        "NegativeButton",
+    "Image2",       "Image3",      "Image4",  "Image5",      "cislo0",         "cislo1",
+    "cislo4",       "cislo7",      "cislo8",  "cislo5",      "cislo2",         "cislo9",
+    "cislo6",       "cislo3",      "echange", "Image6",      "Image7",         "Image8",
+    "Image9",       "Image10",     "Image11", "Image12",     "WebBrowser1",    "OtherPanel",
+    "DisplayPanel"};
 
 std::string NameOf(Gtk::Widget& widget) {
     return gtk_buildable_get_name(GTK_BUILDABLE(widget.gobj()));
@@ -75,7 +77,8 @@ TEST_F(WindowShape, ComponentsLieInTheirOrderAtTheirPlaces) {
     EXPECT_EQ(Form->FindComponent("echange").get_accessible()->get_name(), "swap currencies");
     const auto display = Form->DisplayPanel.Box.get_allocation();
     EXPECT_TRUE(SameRectangle(display, Rectangle(88, 145, 113, 21)))
-        << display.get_x() << "," << display.get_y() << " " << display.get_width() << "x" << display.get_height();
+        << display.get_x() << "," << display.get_y() << " " << display.get_width() << "x"
+        << display.get_height();
     EXPECT_TRUE(SameRectangle(Form->OtherPanel.Box.get_allocation(), Rectangle(88, 192, 113, 21)));
     EXPECT_TRUE(SameRectangle(Form->WebBrowser1.get_allocation(), Rectangle(10, 452, 393, 38)));
     EXPECT_EQ(Form->Label1.get_allocation().get_x(), 86);
@@ -101,7 +104,7 @@ TEST_F(WindowShape, DisplayCutsALongTextAtItsLeftEdge) {
     ExpectMain("1000000000000000.00");
     auto& caption = dynamic_cast<Gtk::Label&>(Form->FindComponent("DisplayPanelCaption"));
     const int inside = Form->FindComponent("DisplayPanelClip").get_allocated_width();
-    const auto text = caption.get_allocation();   // within the display's inside
+    const auto text = caption.get_allocation();  // within the display's inside
     EXPECT_EQ(caption.get_ellipsize(), Pango::ELLIPSIZE_NONE);
     EXPECT_LT(text.get_x(), 0) << "the leftmost characters are not cut off";
     EXPECT_EQ(text.get_x() + text.get_width(), inside);
@@ -129,8 +132,9 @@ public:
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.event_mask = ButtonPressMask;
-        Id = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, CopyFromParent,
-                           InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+        Id =
+            XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, CopyFromParent,
+                          InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
         XMapWindow(display, Id);
         XLowerWindow(display, Id);
         XSync(display, False);
@@ -157,7 +161,7 @@ TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
     ASSERT_EQ(picture.At(52, 325), skin::KeyColour) << "the gap between hose and pump moved";
     WindowBeneath beneath;
     ClickArea("cislo1");
-    ClickAt(110, 300);   // the picture between two keys: the calculator's own
+    ClickAt(110, 300);  // the picture between two keys: the calculator's own
     std::vector<std::pair<int, int>> presses, expected;
     for (const auto& [x, y] : seeThrough) {
         expected.emplace_back(WindowLeft + x, WindowTop + y);
@@ -174,7 +178,8 @@ TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
 
 Gtk::MessageDialog* OpenErrorBox() {
     for (auto* window : Gtk::Window::list_toplevels())
-        if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window); box && box->get_mapped()) return box;
+        if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window); box && box->get_mapped())
+            return box;
     return nullptr;
 }
 
@@ -196,14 +201,14 @@ TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
     ASSERT_TRUE(PumpUntil([&] { return Input().WmState(boxId) == 1 && !HasAbove(Xid()); }))
         << "the window stayed above the error box";
 
-    ClickArea("Image3");   // the window takes no input while the box is open
+    ClickArea("Image3");  // the window takes no input while the box is open
     auto* ok = box.get_widget_for_response(Gtk::RESPONSE_OK);
     ASSERT_NE(ok, nullptr);
     // The program's own theme styles the box; programs started from here
     // get the user's theme.
     GdkRGBA* border = nullptr;
-    gtk_style_context_get(ok->get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL, "border-top-color",
-                          &border, nullptr);
+    gtk_style_context_get(ok->get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                          "border-top-color", &border, nullptr);
     ASSERT_NE(border, nullptr);
     EXPECT_EQ(Gdk::RGBA(border, true).to_string(), "rgb(182,182,179)");
     gdk_rgba_free(border);
@@ -211,7 +216,8 @@ TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
     int x = 0, y = 0;
     box.get_window()->get_origin(x, y);
     const auto button = ok->get_allocation();
-    ClickOnScreen(x + button.get_x() + button.get_width() / 2, y + button.get_y() + button.get_height() / 2);
+    ClickOnScreen(x + button.get_x() + button.get_width() / 2,
+                  y + button.get_y() + button.get_height() / 2);
     ASSERT_TRUE(PumpUntil([&] { return OpenErrorBox() == nullptr && HasAbove(Xid()); }));
     EXPECT_EQ(Form->MainText(), "Error");
     EXPECT_EQ(Form->Label1.get_text(), "SKK");
@@ -223,7 +229,8 @@ TEST_F(WindowShape, MinimisesAgainAfterARestore) {
     ClickArea("Image12");
     ASSERT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == IconicState; }));
     Form->present();
-    ASSERT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == NormalState && Form->is_active(); }));
+    ASSERT_TRUE(
+        PumpUntil([this] { return Input().WmState(Xid()) == NormalState && Form->is_active(); }));
     ClickArea("Image12");
     EXPECT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == IconicState; }));
 }

@@ -64,12 +64,14 @@ TEST(TypedChar, KeypadControlAndDecimalKey) {
         {GDK_KEY_Shift_L, None, '.', 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TypedChar(c.Keyval, c.State, c.DecimalMark), c.Typed) << gdk_keyval_name(c.Keyval);
+        EXPECT_EQ(TypedChar(c.Keyval, c.State, c.DecimalMark), c.Typed)
+            << gdk_keyval_name(c.Keyval);
 }
 
 TEST(KeyInput, EnterAndCopyKeys) {
     constexpr auto None = static_cast<GdkModifierType>(0);
-    for (guint enter : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_ISO_Enter}) EXPECT_TRUE(IsEnterKey(enter));
+    for (guint enter : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_ISO_Enter})
+        EXPECT_TRUE(IsEnterKey(enter));
     EXPECT_FALSE(IsEnterKey(GDK_KEY_equal));
     EXPECT_TRUE(IsCopyKey(GDK_KEY_c, GDK_CONTROL_MASK));
     EXPECT_TRUE(IsCopyKey(GDK_KEY_Insert, GDK_CONTROL_MASK));
@@ -112,8 +114,10 @@ TEST_F(SkinTest, PictureReadsAsTheToolkitReadsIt) {
     const guint8* pixels = reference->get_pixels();
     for (int y = 0; y < picture.Height; ++y)
         for (int x = 0; x < picture.Width; ++x) {
-            const guint8* p = pixels + y * reference->get_rowstride() + x * reference->get_n_channels();
-            ASSERT_EQ(picture.At(x, y), std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2]) << x << "," << y;
+            const guint8* p =
+                pixels + y * reference->get_rowstride() + x * reference->get_n_channels();
+            ASSERT_EQ(picture.At(x, y), std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2])
+                << x << "," << y;
         }
 }
 
@@ -131,7 +135,8 @@ std::vector<std::uint8_t> SmallBitmap() {
     put(22, 2, 4);
     put(26, 1, 2);
     put(28, 24, 2);
-    const std::uint8_t bottom[] = {1, 2, 3, 4, 5, 6, 7, 8, 9}, top[] = {10, 11, 12, 13, 14, 15, 16, 17, 18};
+    const std::uint8_t bottom[] = {1, 2, 3, 4, 5, 6, 7, 8, 9},
+                       top[] = {10, 11, 12, 13, 14, 15, 16, 17, 18};
     std::copy(std::begin(bottom), std::end(bottom), file.begin() + 54);
     std::copy(std::begin(top), std::end(top), file.begin() + 66);
     return file;
@@ -142,12 +147,13 @@ TEST(SkinBitmap, ReadsRowsFromTheBottomOrTheTop) {
     const auto upward = skin::ReadBitmap(file.data(), file.size());
     EXPECT_EQ(upward.Width, 3);
     EXPECT_EQ(upward.Height, 2);
-    EXPECT_EQ(upward.Pixels, (std::vector<std::uint32_t>{0x0C0B0A, 0x0F0E0D, 0x121110,
-                                                         0x030201, 0x060504, 0x090807}));
+    EXPECT_EQ(upward.Pixels, (std::vector<std::uint32_t>{0x0C0B0A, 0x0F0E0D, 0x121110, 0x030201,
+                                                         0x060504, 0x090807}));
     const std::int32_t downward = -2;
     std::memcpy(&file[22], &downward, 4);
-    EXPECT_EQ(skin::ReadBitmap(file.data(), file.size()).Pixels,
-              (std::vector<std::uint32_t>{0x030201, 0x060504, 0x090807, 0x0C0B0A, 0x0F0E0D, 0x121110}));
+    EXPECT_EQ(
+        skin::ReadBitmap(file.data(), file.size()).Pixels,
+        (std::vector<std::uint32_t>{0x030201, 0x060504, 0x090807, 0x0C0B0A, 0x0F0E0D, 0x121110}));
 }
 
 TEST(SkinBitmap, RefusesOtherFormatsAndShortFiles) {

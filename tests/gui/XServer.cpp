@@ -63,8 +63,10 @@ pid_t Spawn(const std::string& program, const std::string& environment, const st
         else
             setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
-    const int outFd = open(out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = open(err.empty() ? "/dev/null" : err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int outFd =
+        open(out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd =
+        open(err.empty() ? "/dev/null" : err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(outFd, 1);
     dup2(errFd, 2);
     std::vector<char*> argv;
@@ -86,7 +88,8 @@ TXServer::TXServer(bool withWindowManager, const std::string& screen) : Server(S
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!WindowManagerRuns(display)) {
-        if (std::chrono::steady_clock::now() > deadline || waitpid(WindowManager, nullptr, WNOHANG) != 0) {
+        if (std::chrono::steady_clock::now() > deadline ||
+            waitpid(WindowManager, nullptr, WNOHANG) != 0) {
             XCloseDisplay(display);
             Stop(WindowManager);
             Stop(Server.Process);

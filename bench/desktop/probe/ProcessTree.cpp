@@ -88,7 +88,7 @@ TMemory Total(const std::vector<TProcessMemory>& tree) {
 double TreeCpuSeconds(pid_t root) {
     long ticks = 0;
     for (const pid_t pid : ProcessTree(root)) {
-        const auto fields = StatFields(pid);   // utime and stime are fields 14 and 15
+        const auto fields = StatFields(pid);  // utime and stime are fields 14 and 15
         if (fields.size() > 12) ticks += std::stol(fields[11]) + std::stol(fields[12]);
     }
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));

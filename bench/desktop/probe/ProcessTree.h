@@ -14,7 +14,7 @@ namespace marvolt::probe {
 
 struct TProcessMemory {
     pid_t Pid;
-    std::string Name;   // the command name, /proc/PID/comm
+    std::string Name;  // the command name, /proc/PID/comm
     long PssKb;
     long AnonKb;
 };

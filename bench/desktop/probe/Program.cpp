@@ -52,7 +52,7 @@ void TProgram::Stop() {
     Stopped = true;
     const auto tree = ProcessTree(Process);
     kill(-Process, SIGTERM);
-    for (const pid_t pid : tree) kill(pid, SIGTERM);   // also those that left the group
+    for (const pid_t pid : tree) kill(pid, SIGTERM);  // also those that left the group
     std::string status;
     for (int i = 0; i < 50 && Running(status); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -22,7 +22,8 @@ pid_t WindowPid(Display* x, Window window) {
     unsigned char* data = nullptr;
     pid_t pid = 0;
     if (XGetWindowProperty(x, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                           &left, &data) == Success && data && items == 1 && format == 32)
+                           &left, &data) == Success &&
+        data && items == 1 && format == 32)
         pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
     if (data) XFree(data);
     return pid;
@@ -73,7 +74,8 @@ Window TVirtualDisplay::WaitForTopLevel(pid_t owner, Clock::time_point deadline,
             const pid_t pid = WindowPid(X, window);
             if (owner == 0 || pid == 0 || pid == owner) return window;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return None;
         pollfd connection{ConnectionNumber(X), POLLIN, 0};
         poll(&connection, 1, static_cast<int>(left.count()));
