@@ -1,19 +1,20 @@
 # Marvolt: `make run` and `make test` do all the set-up on a fresh Debian 12.
+# The builds are the CMake presets of CMakePresets.json.
 
-BUILD ?= build
-JOBS  ?= 2
-SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+JOBS ?= 2
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# Every Debian package the build, the tests and the benchmarks need.
-BUILD_PKGS := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-              libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
-TEST_PKGS  := xvfb xauth openbox xdotool x11-utils imagemagick fonts-liberation libxtst-dev
-BENCH_PKGS := galculator x11-apps
+# Every Debian package the build, the tests and the other targets need.
+BUILD_PKGS   := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev fonts-liberation
+TEST_PKGS    := libgtest-dev libgmock-dev libsoup-3.0-dev libxtst-dev xvfb xauth openbox xdotool \
+                x11-utils imagemagick clang-format
+FUZZ_PKGS    := clang libclang-rt-dev
+BENCH_PKGS   := libbenchmark-dev galculator x11-apps dbus-daemon
 PACKAGE_PKGS := dpkg-dev
-SKIN_PKGS  := python3-cairo fonts-dejavu-core librsvg2-bin
-FUZZ_PKGS  := clang libclang-rt-dev
+SKIN_PKGS    := python3-cairo fonts-dejavu-core librsvg2-bin
 
-.PHONY: all deps fuzz-deps bench-deps build run test bench clean skin sanitize fuzz-build fuzz fuzz-smoke soak package
+.PHONY: all deps fuzz-deps build run test check-format format core sanitize fuzz-build fuzz \
+        fuzz-smoke bench soak package skin clean
 
 all: build
 
@@ -28,50 +29,59 @@ define install_missing
 	fi
 endef
 
-# The build compiles the tests too, so it needs the test packages.
+# The default build compiles the tests too, so it needs the test packages.
 deps:
 	$(call install_missing,$(BUILD_PKGS) $(TEST_PKGS))
 
 fuzz-deps: deps
 	$(call install_missing,$(FUZZ_PKGS))
 
-bench-deps: deps
-	$(call install_missing,$(BENCH_PKGS))
-
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --preset default
+	cmake --build --preset default -j$(JOBS)
 
 # Without a display the calculator runs on a virtual one, long enough for a
 # screenshot.
 run: build
-	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then $(BUILD)/marvolt; \
-	else tests/gui/headless-run.sh $(BUILD)/marvolt $(BUILD)/marvolt-screenshot.png; fi
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then build/marvolt; \
+	else tools/headless-run.sh build/marvolt build/marvolt-screenshot.png; fi
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+# Every test: the format of the sources, the unit and window tests (each
+# window test program starts its own Xvfb), the core's tests under the
+# sanitizers, and each fuzz target for half a minute.
+test: check-format build
+	ctest --preset default -j$(JOBS)
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-smoke
+
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+check-format: deps
+	clang-format --dry-run --Werror $(SOURCES)
+
+format: deps
+	clang-format -i $(SOURCES)
+
+# The core alone, without the toolkit.
+core: deps
+	cmake --preset core
+	cmake --build --preset core -j$(JOBS)
+	ctest --preset core -j$(JOBS)
 
 # The core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the fuzz targets, each in a build tree of its own.  Both build with
 # clang, which compiles the sanitized tests in half the time g++ takes.
-ASAN_BUILD   ?= build-asan
-FUZZ_BUILD   ?= build-fuzz
-SANITIZERS   := -fsanitize=address,undefined -fno-sanitize-recover=all
-CLANG_CORE   := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMARVOLT_CORE_ONLY=ON
+sanitize: fuzz-deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j$(JOBS)
+	ctest --preset sanitize -j$(JOBS)
+
+FUZZ_BUILD   := build-fuzz
 FUZZ_TARGETS := parse_number key_script
 
-sanitize: fuzz-deps
-	cmake -S . -B $(ASAN_BUILD) $(CLANG_CORE) -DCMAKE_BUILD_TYPE=Debug \
-	    "-DCMAKE_CXX_FLAGS=-O1 -fno-omit-frame-pointer $(SANITIZERS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZERS)"
-	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
-
 fuzz-build: fuzz-deps
-	cmake -S . -B $(FUZZ_BUILD) $(CLANG_CORE) -DMARVOLT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZERS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZERS)"
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j$(JOBS)
 
 # Runs every fuzz target at once for $(1) seconds, starting from its
 # committed corpus fuzz/corpus/TARGET, which it only reads.  What it adds
@@ -102,26 +112,27 @@ fuzz-smoke: fuzz-build
 	$(call run_fuzz,30,smoke)
 
 # The number-text micro-benchmarks, then the desktop benchmark (start-up
-# time, memory and idle processor time next to galculator and xcalc, on a
-# private Xvfb; about three minutes).
-bench: build bench-deps
-	$(BUILD)/bench/numbertext_bench
-	cmake -S bench/desktop -B $(BUILD)/bench-desktop -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD)/bench-desktop -j$(JOBS)
-	cd $(BUILD) && bench-desktop/desktop_bench ./marvolt
+# time, memory and idle load next to its peers, on a private Xvfb; a few
+# minutes).
+bench: deps
+	$(call install_missing,$(BENCH_PKGS))
+	cmake --preset default -DMARVOLT_BENCH=ON
+	cmake --build --preset default -j$(JOBS)
+	build/bench/numbertext_bench
+	cd build && bench/desktop/desktop_bench ./marvolt
 
 # 20,000 random clicks and keys on the real window on a private Xvfb, a few
 # minutes; fails on a crash or on memory growth.  Not part of `make test`.
-soak: build
-	cmake -S soak -B $(BUILD)/soak -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD)/soak -j$(JOBS)
-	cd $(BUILD) && soak/marvolt_soak ./marvolt $(CURDIR)/MainDlg.ui
+soak: deps
+	cmake --preset default -DMARVOLT_SOAK=ON
+	cmake --build --preset default -j$(JOBS)
+	cd build && soak/marvolt_soak ./marvolt
 
-# The Debian package $(BUILD)/marvolt_VERSION_ARCH.deb (dpkg-shlibdeps,
-# from dpkg-dev, finds its library dependencies).
+# The Debian package build/marvolt_VERSION_ARCH.deb (dpkg-shlibdeps, from
+# dpkg-dev, finds its library dependencies).
 package: build
 	$(call install_missing,$(PACKAGE_PKGS))
-	cd $(BUILD) && cpack
+	cd build && cpack
 
 # Redraws the committed skin picture, its 2x rendering and the 32 x 32 icon.
 skin:
@@ -130,4 +141,4 @@ skin:
 	rsvg-convert -w 32 -h 32 resources/marvolt.svg -o resources/marvolt-32.png
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf build build-core build-asan build-fuzz

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "../engine/NumberText.h"
+#include "NumberText.h"
 
 namespace marvolt {
 
@@ -21,17 +21,17 @@ std::string TConverter::Converted(const std::string& text) const {
     return FormatFixed(DisplayInEuro ? amount * rate : amount / rate);
 }
 
-void TConverter::EuroSBClick() {
+void TConverter::SwapCurrency() {
     const std::string text = Display.MainText();
     if (text.empty()) return;
     Display.SetMainText(Converted(text));
     DisplayInEuro = !DisplayInEuro;
     const TCurrencyLabels& labels = DisplayInEuro ? LabelsInEuro : LabelsInKoruna;
-    Display.SetLabel1(std::string(labels.Label1));
-    Display.SetLabel2(std::string(labels.Label2));
+    Display.SetMainCurrency(std::string(labels.Main));
+    Display.SetOtherCurrency(std::string(labels.Other));
 }
 
-void TConverter::Timer1Timer() {
+void TConverter::Refresh() {
     const std::string text = Display.MainText();
     if (text.empty()) return;
     try {

@@ -6,17 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "../engine/Display.h"
+#include "Display.h"
 
 namespace marvolt {
 
-// Koruna per euro: the value the window sets into ExchangeRate at start.
+// Koruna per euro: the value the calculator sets into ExchangeRate at start.
 inline constexpr double KorunaPerEuro = 30.126;
 
-// The currency labels beside the main display (Label1) and the second one (Label2).
+// The currency codes beside the main display and beside the second one.
 struct TCurrencyLabels {
-    std::string_view Label1;
-    std::string_view Label2;
+    std::string_view Main;
+    std::string_view Other;
 };
 inline constexpr TCurrencyLabels LabelsAtStart{"SKK", "EURO"};
 
@@ -24,13 +24,14 @@ class TConverter {
 public:
     explicit TConverter(IDisplay& display) : Display(display) {}
 
-    // The swap: converts the main display in place and swaps the labels.
-    // Throws EConvertError for a text that is no number and EOverflow for
-    // an amount beyond the range of a double; then nothing has changed.
-    void EuroSBClick();
-    // The refresh, every 100 ms: the converted amount, or "Error" when the
-    // main display holds no convertible amount.  Never throws.
-    void Timer1Timer();
+    // Converts the main display in place and swaps the labels.  Throws
+    // EConvertError for a text that is no number and EOverflow for an
+    // amount beyond the range of a double; then nothing has changed.
+    void SwapCurrency();
+    // Writes the main display's amount, converted, into the second display,
+    // or "Error" when the main display holds no convertible amount.  Never
+    // throws.
+    void Refresh();
 
     double ExchangeRate = 0;
     bool DisplayInEuro = false;

@@ -49,7 +49,7 @@ bool Fits(const std::string& shown) {
 
 }  // namespace
 
-void TCalcEngine::NumberButtonClick(char digit) {
+void TCalcEngine::TypeDigit(char digit) {
     switch (EntryState) {
         case TEntryState::esError:
             return;
@@ -70,7 +70,7 @@ void TCalcEngine::NumberButtonClick(char digit) {
     ShowEntry();
 }
 
-void TCalcEngine::PointButtonClick() {
+void TCalcEngine::TypePoint() {
     if (EntryState == TEntryState::esError) return;
     if (EntryState == TEntryState::esNewNumber) {
         EntryState = TEntryState::esEntering;
@@ -83,7 +83,7 @@ void TCalcEngine::PointButtonClick() {
     ShowEntry();
 }
 
-void TCalcEngine::BackButtonClick() {
+void TCalcEngine::Backspace() {
     if (EntryState == TEntryState::esError) return;
     if (EntryState == TEntryState::esEntering) {
         EntryText.pop_back();
@@ -92,7 +92,7 @@ void TCalcEngine::BackButtonClick() {
     ShowEntry();
 }
 
-void TCalcEngine::ClearButtonClick() {
+void TCalcEngine::Clear() {
     EntryState = TEntryState::esNewNumber;
     Accumulator = 0;
     PendingOperator = '=';
@@ -101,7 +101,7 @@ void TCalcEngine::ClearButtonClick() {
     Display.SetMainText(ResetText);
 }
 
-void TCalcEngine::DoCalc(char op) {
+void TCalcEngine::ApplyOperator(char op) {
     if (EntryState == TEntryState::esError) return;
     Extended x = ParseNumber(EntryText);
     if (ResultNegative) x = -x;
@@ -144,7 +144,7 @@ void TCalcEngine::DoCalc(char op) {
     SetNumber(shown);
 }
 
-void TCalcEngine::NegativeButtonClick() {}
+void TCalcEngine::ChangeSign() {}
 
 void TCalcEngine::SetNumber(const std::string& text) {
     EntryText = text;

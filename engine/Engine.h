@@ -1,8 +1,8 @@
 // The calculator engine: a four-function calculator with percent, worked
 // strictly left to right, whose one output is the main display's text.
 //
-// The commands take the character their sender carries: the digit of a
-// click area "cislo<d>", the operator of an operator carrier's caption.
+// The commands take the character the window's sender carries: the digit
+// of a digit key, the operator of an operator key.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +19,16 @@ class TCalcEngine {
 public:
     explicit TCalcEngine(IDisplay& display) : Display(display) {}
 
-    void NumberButtonClick(char digit);  // '0' .. '9'
-    void PointButtonClick();
-    void BackButtonClick();
-    void ClearButtonClick();
+    void TypeDigit(char digit);  // '0' .. '9'
+    void TypePoint();
+    void Backspace();
+    void Clear();
     // '+', '-', '*', '/', '=', '%'.  Throws EConvertError when EntryText no
     // longer reads because the decimal mark changed (nothing changed), and
     // EOverflow when a result leaves the extended range (only EntryState
     // changed).
-    void DoCalc(char op);
-    void NegativeButtonClick();  // the sign command: no effect
+    void ApplyOperator(char op);
+    void ChangeSign();  // the sign command: no effect
 
     TEntryState EntryState = TEntryState::esNewNumber;
     char PendingOperator = '=';

@@ -8,9 +8,10 @@
 #pragma once
 
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "Errors.h"
 
 namespace marvolt {
 
@@ -19,29 +20,6 @@ using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64 &&
                   std::numeric_limits<Extended>::max_exponent == 16384,
               "Extended must be the x87 80-bit format with a 64-bit significand");
-
-// Base of every error that a command may raise; the window shows its
-// message in the error box.
-class Exception : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A text that ParseNumber rejects.
-class EConvertError : public Exception {
-public:
-    explicit EConvertError(std::string_view text);
-};
-
-// A result beyond the range of the extended format.
-class EOverflow : public Exception {
-public:
-    EOverflow();
-};
-
-// The text of the error box for a message: a full stop is added when the
-// message's last character comes after "." in character order.
-std::string ErrorBoxText(std::string_view message);
 
 // The decimal separator of the user's locale (LC_NUMERIC), read once by
 // InitDecimalMark; "." until then and whenever the locale gives none.

@@ -132,7 +132,8 @@ class TScriptCheck {
 public:
     explicit TScriptCheck(char mark) : Mark(mark) {
         const TTextDisplay& s = Driver.Screen();
-        Expect(s.Main == "0" && s.Other.empty() && s.Label1 == "SKK" && s.Label2 == "EURO",
+        Expect(s.Main == "0" && s.Other.empty() && s.MainCurrency == "SKK" &&
+                   s.OtherCurrency == "EURO",
                "the start");
         CheckEngine();
     }
@@ -181,9 +182,10 @@ private:
         std::string script;
         for (const std::uint8_t byte : Ran) script += ByteText(byte);
         Fail(check, "mark '" + std::string(1, Mark) + "', inputs \"" + script + "\"\nmain '" +
-                        s.Main + "' other '" + s.Other + "' labels '" + s.Label1 + "' '" +
-                        s.Label2 + "'\nstate " + std::to_string(static_cast<int>(f.EntryState)) +
-                        " pending '" + std::string(1, f.PendingOperator) + "' accumulator " +
+                        s.Main + "' other '" + s.Other + "' labels '" + s.MainCurrency + "' '" +
+                        s.OtherCurrency + "'\nstate " +
+                        std::to_string(static_cast<int>(f.EntryState)) + " pending '" +
+                        std::string(1, f.PendingOperator) + "' accumulator " +
                         std::to_string(static_cast<double>(f.Accumulator)) + " negative " +
                         std::to_string(f.ResultNegative) + " entry '" + f.EntryText + "'");
     }
@@ -288,8 +290,8 @@ private:
         const TConversion conversion = ConversionOf(s.Main, InEuro);
         Expect(s.Other == (conversion.ErrorBox.empty() ? conversion.Text : "Error"),
                "the second display converts the main one");
-        Expect(Driver.Converter().DisplayInEuro == InEuro && s.Label1 == Labels.Label1 &&
-                   s.Label2 == Labels.Label2,
+        Expect(Driver.Converter().DisplayInEuro == InEuro && s.MainCurrency == Labels.Main &&
+                   s.OtherCurrency == Labels.Other,
                "the currency and its labels");
     }
 

@@ -13,19 +13,28 @@ struct TKeyRow {
     TKeyAction Action;
 };
 
-constexpr char Backspace = 8;
+constexpr char BackspaceChar = 8;
 
 constexpr std::array<TKeyRow, 19> KeyTable{{
-    {Backspace, {BackButtonClick, "", Backspace}}, {'%', {DoCalc, "PercentButton", '%'}},
-    {'*', {DoCalc, "MultiplyButton", '*'}},        {'+', {DoCalc, "PlusButton", '+'}},
-    {'-', {DoCalc, "MinusButton", '-'}},           {'/', {DoCalc, "DivideButton", '/'}},
-    {'0', {NumberButtonClick, "cislo0", '0'}},     {'1', {NumberButtonClick, "cislo1", '1'}},
-    {'2', {NumberButtonClick, "cislo2", '2'}},     {'3', {NumberButtonClick, "cislo3", '3'}},
-    {'4', {NumberButtonClick, "cislo4", '4'}},     {'5', {NumberButtonClick, "cislo5", '5'}},
-    {'6', {NumberButtonClick, "cislo6", '6'}},     {'7', {NumberButtonClick, "cislo7", '7'}},
-    {'8', {NumberButtonClick, "cislo8", '8'}},     {'9', {NumberButtonClick, "cislo9", '9'}},
-    {'=', {DoCalc, "EqualButton", '='}},           {'C', {ClearButtonClick, "", 'C'}},
-    {'_', {NegativeButtonClick, "", '_'}},
+    {BackspaceChar, {Backspace, BackspaceChar}},
+    {'%', {Operator, '%'}},
+    {'*', {Operator, '*'}},
+    {'+', {Operator, '+'}},
+    {'-', {Operator, '-'}},
+    {'/', {Operator, '/'}},
+    {'0', {Digit, '0'}},
+    {'1', {Digit, '1'}},
+    {'2', {Digit, '2'}},
+    {'3', {Digit, '3'}},
+    {'4', {Digit, '4'}},
+    {'5', {Digit, '5'}},
+    {'6', {Digit, '6'}},
+    {'7', {Digit, '7'}},
+    {'8', {Digit, '8'}},
+    {'9', {Digit, '9'}},
+    {'=', {Operator, '='}},
+    {'C', {Clear, 'C'}},
+    {'_', {Sign, '_'}},
 }};
 
 // Only ASCII lower-case letters fold, to their upper-case counterparts.
@@ -40,13 +49,12 @@ TKeyAction MapTypedChar(char32_t typed, char decimalMark) {
     const char32_t folded = Fold(typed);
     for (const TKeyRow& row : KeyTable)
         if (row.Folded == folded) return row.Action;
-    if (typed == static_cast<unsigned char>(decimalMark))
-        return {PointButtonClick, "PointButton", decimalMark};
+    if (typed == static_cast<unsigned char>(decimalMark)) return {Point, decimalMark};
     return {};
 }
 
 TKeyAction EnterKeyAction() {
-    return {DoCalc, "EqualButton", '='};
+    return {Operator, '='};
 }
 
 }  // namespace marvolt

@@ -7,13 +7,10 @@
 // process's anonymous memory (heap, stacks, copied pages), where a leak shows: its PSS, printed
 // too, also moves when other programs that map the same libraries start or end.
 //
-//   usage: marvolt_soak MARVOLT LAYOUT [INPUTS] [SEED]
-// LAYOUT is the window's layout description (MainDlg.ui), for the click
-// areas' rectangles.  The calculator's output goes to soak.log.
+//   usage: marvolt_soak MARVOLT [INPUTS] [SEED]
+// The calculator's output goes to soak.log.
 
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <langinfo.h>
 
@@ -22,6 +19,7 @@
 #include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -29,15 +27,16 @@
 #include <vector>
 
 #include "Layout.h"
+#include "LoopbackServer.h"
 #include "ProcessTree.h"
 #include "Program.h"
-#include "VirtualDisplay.h"
+#include "XInput.h"
+#include "XServer.h"
 
 namespace {
 
-using namespace marvolt;
+using namespace marvolt::test;
 using namespace std::chrono_literals;
-using probe::Clock;
 
 constexpr char Log[] = "soak.log";
 constexpr int BaselineInputs = 1000;
@@ -50,21 +49,11 @@ constexpr char Screenshot[] = "soak-failure.png";
 // The click areas that end or hide the window are left out.
 const std::set<std::string> Excluded = {"Image2", "Image12"};
 
-struct TArea {
-    std::string Name;
-    int X, Y, Width, Height;
-};
-
-std::vector<TArea> ClickAreas(const std::string& layout) {
-    std::vector<TArea> areas;
-    for (const auto& [name, c] : soak::ReadLayout(layout))
-        if (c.StyleClasses.contains("clickarea") && !Excluded.contains(name) && c.Width > 0 &&
-            c.Height > 0)
-            areas.push_back({name, c.X, c.Y, c.Width, c.Height});
-    if (areas.size() < 20)
-        throw std::runtime_error("the layout " + layout + " has only " +
-                                 std::to_string(areas.size()) +
-                                 " click areas besides close and minimise");
+// The click areas, but those that end or hide the window.
+std::vector<TComponent> Soaked() {
+    std::vector<TComponent> areas;
+    for (const auto& area : ClickAreas())
+        if (!Excluded.contains(area.Name)) areas.push_back(area);
     return areas;
 }
 
@@ -77,85 +66,48 @@ std::vector<KeySym> MappedKeys() {
     return keys;
 }
 
-class TInput {
-public:
-    explicit TInput(Display* x) : X(x) {
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(X, &event, &error, &major, &minor))
-            throw std::runtime_error("the X server has no XTest extension");
-        Shift = XKeysymToKeycode(X, XK_Shift_L);
-    }
-
-    void Click(int x, int y) {
-        XTestFakeMotionEvent(X, -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(X, 1, True, CurrentTime);
-        XTestFakeButtonEvent(X, 1, False, CurrentTime);
-        XFlush(X);
-    }
-
-    void Key(KeySym symbol) {
-        const KeyCode code = XKeysymToKeycode(X, symbol);
-        if (code == 0)
-            throw std::runtime_error("no key for " + std::string(XKeysymToString(symbol)));
-        const bool shifted = XkbKeycodeToKeysym(X, code, 0, 0) != symbol;
-        if (shifted) XTestFakeKeyEvent(X, Shift, True, CurrentTime);
-        XTestFakeKeyEvent(X, code, True, CurrentTime);
-        XTestFakeKeyEvent(X, code, False, CurrentTime);
-        if (shifted) XTestFakeKeyEvent(X, Shift, False, CurrentTime);
-        XFlush(X);
-    }
-
-private:
-    Display* X;
-    KeyCode Shift;
-};
-
-struct TMemory {
+struct TMeasure {
     long OwnPssKb, OwnAnonKb, TreePssKb;
 };
 
-TMemory Measure(pid_t pid) {
+TMeasure Measure(pid_t pid) {
     std::this_thread::sleep_for(Settle);
-    const auto tree = probe::TreeMemory(pid);
-    return {tree.front().PssKb, tree.front().AnonKb, probe::Total(tree).PssKb};
+    const auto tree = TreeMemory(pid);
+    return {tree.front().PssKb, tree.front().AnonKb, Total(tree).PssKb};
 }
 
 double Mb(long kb) {
     return static_cast<double>(kb) / 1024.0;
 }
 
-// The pixels of a rectangle of the screen, to see whether it changed.
-std::string Pixels(Display* x, int left, int top, int width, int height) {
-    XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image) return "";
-    std::string pixels(image->data, static_cast<std::size_t>(image->bytes_per_line * height));
-    XDestroyImage(image);
-    return pixels;
-}
-
 class TSoak {
 public:
-    TSoak(const std::string& marvolt, const std::string& layout, std::uint32_t seed)
-        : Areas(ClickAreas(layout)),
+    TSoak(const std::string& marvolt, std::uint32_t seed)
+        : Areas(Soaked()),
           Keys(MappedKeys()),
-          Display1(soak::ReadLayout(layout).at("DisplayPanel")),
+          Display1(Component("DisplayPanel")),
           Random(seed),
-          Calculator(marvolt, Screen.Name(), {{"MARVOLT_STRIP_URL", Nowhere()}}, Log),
-          Input(Screen.Connection()) {
+          Input(Screen.Name()) {
+        TXInput::IgnoreErrors();
+        Input.Watch();
+        Calculator = std::make_unique<TProgram>(std::vector<std::string>{marvolt},
+                                                TEnvironment{{"DISPLAY", Screen.Name()},
+                                                             {"WAYLAND_DISPLAY", std::nullopt},
+                                                             {"MARVOLT_STRIP_URL", Nowhere()}},
+                                                Log, Log);
         Clock::time_point mappedAt;
-        Window = Screen.WaitForTopLevel(Calculator.Pid(), Clock::now() + 20s, mappedAt);
+        Window = Input.WaitForTopLevel(Calculator->Pid(), Clock::now() + 20s, mappedAt);
         if (Window == None)
             throw std::runtime_error(std::string("the calculator showed no window; see ") + Log);
-        Screen.Origin(Window, Left, Top);
-        XSetInputFocus(Screen.Connection(), Window, RevertToPointerRoot, CurrentTime);
-        XSync(Screen.Connection(), False);
+        Input.Origin(Window, Left, Top);
+        XSetInputFocus(Input.Connection, Window, RevertToPointerRoot, CurrentTime);
+        Input.Sync();
     }
 
     // Runs the inputs; the reasons for failing, none when it passed.
     std::vector<std::string> Run(int inputs) {
         std::vector<std::string> failures;
-        TMemory baseline{};
+        TMeasure baseline{};
         int done = 0;
         const auto from = Clock::now();
         while (done < inputs && failures.empty()) {
@@ -166,19 +118,19 @@ public:
                 std::this_thread::sleep_for(
                     std::chrono::microseconds(std::uniform_int_distribution(1000, 4000)(Random)));
             }
-            XSync(Screen.Connection(), False);
+            Input.Sync();
             Check(failures);
             if (done >= BaselineInputs && baseline.OwnAnonKb == 0 && failures.empty()) {
-                baseline = Measure(Calculator.Pid());
+                baseline = Measure(Calculator->Pid());
                 Report("after the first " + std::to_string(done) + " inputs", baseline);
             } else if (done % 5000 < burst && done < inputs) {
-                Report("after " + std::to_string(done) + " inputs", Measure(Calculator.Pid()));
+                Report("after " + std::to_string(done) + " inputs", Measure(Calculator->Pid()));
             }
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::uniform_int_distribution(50, 250)(Random)));
         }
         if (!failures.empty()) return Failed(failures);
-        const TMemory end = Measure(Calculator.Pid());
+        const TMeasure end = Measure(Calculator->Pid());
         Report("after all " + std::to_string(done) + " inputs", end);
         std::printf("%d inputs in %.0f s; %d error boxes shown and closed\n", done,
                     std::chrono::duration<double>(Clock::now() - from).count(), ErrorBoxes);
@@ -202,16 +154,15 @@ public:
 
 private:
     static std::string Nowhere() {
-        static probe::TClosedPort closed;
-        return "http://127.0.0.1:" + std::to_string(closed.Port()) + "/marvolt.php";
+        return "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php";
     }
 
     void OneInput() {
         if (std::bernoulli_distribution(ClickShare)(Random)) {
             const auto& area =
                 Areas[std::uniform_int_distribution<std::size_t>(0, Areas.size() - 1)(Random)];
-            Input.Click(Left + area.X + std::uniform_int_distribution(1, area.Width - 2)(Random),
-                        Top + area.Y + std::uniform_int_distribution(1, area.Height - 2)(Random));
+            Input.Click(Left + area.Left + std::uniform_int_distribution(1, area.Width - 2)(Random),
+                        Top + area.Top + std::uniform_int_distribution(1, area.Height - 2)(Random));
             Remember("click " + area.Name);
         } else {
             const KeySym key =
@@ -242,19 +193,19 @@ private:
     // their OK button's Enter key.
     void Check(std::vector<std::string>& failures) {
         std::string status;
-        if (!Calculator.Running(status)) failures.push_back("the calculator " + status);
+        if (!Calculator->Running(&status)) failures.push_back("the calculator " + status);
         Clock::time_point mappedAt;
-        for (::Window box; (box = Screen.WaitForTopLevel(0, Clock::now(), mappedAt)) != None;) {
+        for (::Window box; (box = Input.WaitForTopLevel(0, Clock::now(), mappedAt)) != None;) {
             if (box == Window) continue;
             ++ErrorBoxes;
             if (!Dismiss(box))
-                failures.push_back("an error box did not close: \"" + Screen.Title(box) + "\"");
+                failures.push_back("an error box did not close: \"" + Input.Title(box) + "\"");
         }
-        XSetInputFocus(Screen.Connection(), Window, RevertToPointerRoot, CurrentTime);
+        XSetInputFocus(Input.Connection, Window, RevertToPointerRoot, CurrentTime);
     }
 
     bool Dismiss(::Window box) {
-        Display* x = Screen.Connection();
+        Display* x = Input.Connection;
         const auto viewable = [&] {
             XWindowAttributes attributes{};
             return XGetWindowAttributes(x, box, &attributes) && attributes.map_state == IsViewable;
@@ -272,8 +223,8 @@ private:
     bool Answers() {
         const auto display = [this] {
             std::this_thread::sleep_for(300ms);
-            return Pixels(Screen.Connection(), Left + Display1.X, Top + Display1.Y, Display1.Width,
-                          Display1.Height);
+            return Input.Pixels(Left + Display1.Left, Top + Display1.Top, Display1.Width,
+                                Display1.Height);
         };
         Input.Key(XK_c);
         const auto cleared = display();
@@ -281,20 +232,20 @@ private:
         return display() != cleared;
     }
 
-    void Report(const std::string& when, const TMemory& memory) {
+    void Report(const std::string& when, const TMeasure& memory) {
         std::printf(
             "%-28s calculator process %6.1f MB anon %6.1f MB PSS, whole tree %6.1f MB PSS\n",
             when.c_str(), Mb(memory.OwnAnonKb), Mb(memory.OwnPssKb), Mb(memory.TreePssKb));
         std::fflush(stdout);
     }
 
-    probe::TVirtualDisplay Screen;
-    std::vector<TArea> Areas;
+    TXServer Screen;
+    std::vector<TComponent> Areas;
     std::vector<KeySym> Keys;
-    soak::TComponent Display1;
+    TComponent Display1;
     std::mt19937 Random;
-    probe::TProgram Calculator;
-    TInput Input;
+    TXInput Input;
+    std::unique_ptr<TProgram> Calculator;
     ::Window Window = None;
     int Left = 0, Top = 0;
     std::deque<std::string> Last;
@@ -304,16 +255,16 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::cerr << "usage: marvolt_soak MARVOLT LAYOUT [INPUTS] [SEED]\n";
+    if (argc < 2) {
+        std::cerr << "usage: marvolt_soak MARVOLT [INPUTS] [SEED]\n";
         return 2;
     }
     std::setlocale(LC_ALL, "");
-    const int inputs = argc > 3 ? std::stoi(argv[3]) : 20000;
-    const auto seed = static_cast<std::uint32_t>(argc > 4 ? std::stoul(argv[4]) : 1);
+    const int inputs = argc > 2 ? std::stoi(argv[2]) : 20000;
+    const auto seed = static_cast<std::uint32_t>(argc > 3 ? std::stoul(argv[3]) : 1);
     try {
         std::printf("Soak: %d random clicks and keys in bursts, seed %u\n", inputs, seed);
-        TSoak soak(argv[1], argv[2], seed);
+        TSoak soak(argv[1], seed);
         const auto failures = soak.Run(inputs);
         for (const auto& failure : failures) std::printf("FAILED: %s\n", failure.c_str());
         if (!failures.empty()) return 1;

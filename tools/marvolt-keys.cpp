@@ -103,8 +103,8 @@ int main(int argc, char* argv[]) {
         for (const char32_t input : inputs) {
             const std::string errorBox = driver.ScriptInput(input);
             const TTextDisplay& screen = driver.Screen();
-            std::cout << screen.Main << '\t' << screen.Other << '\t' << screen.Label1 << '\t'
-                      << screen.Label2 << '\t' << errorBox << std::endl;
+            std::cout << screen.Main << '\t' << screen.Other << '\t' << screen.MainCurrency << '\t'
+                      << screen.OtherCurrency << '\t' << errorBox << std::endl;
         }
     }
     return 0;

@@ -22,16 +22,16 @@
 #include <thread>
 #include <vector>
 
-#include "PageServer.h"
+#include "LoopbackServer.h"
 #include "ProcessTree.h"
 #include "Program.h"
-#include "VirtualDisplay.h"
+#include "XInput.h"
+#include "XServer.h"
 
 namespace {
 
-using namespace marvolt;
+using namespace marvolt::test;
 using namespace std::chrono_literals;
-using probe::Clock;
 
 constexpr char Log[] = "desktop-bench.log";
 constexpr auto MemoryAfter = 3s;
@@ -40,10 +40,16 @@ constexpr auto CpuSpan = 30s;
 constexpr auto PageSettle = 5s;
 constexpr auto WindowTimeout = 20s;
 
+// The page the strip shows while the tree's memory is measured.
+const std::string Page =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Marvolt</title></head>"
+    "<body style=\"margin:0;background:#1f5fbf;color:#fff;font:bold 14px sans-serif;"
+    "line-height:38px;text-align:center\">Marvolt &ndash; www.marvolt.sk</body></html>";
+
 struct TSubject {
     std::string Label;
     std::string Command;
-    probe::TEnvironment Environment;
+    TEnvironment Environment;
 };
 
 // One start, or the medians of several.
@@ -70,25 +76,41 @@ T Median(std::vector<T> values) {
     return values[values.size() / 2];
 }
 
-Window WaitForWindow(probe::TVirtualDisplay& display, const probe::TProgram& program,
-                     const std::string& label, Clock::time_point& mappedAt) {
-    const Window window =
-        display.WaitForTopLevel(program.Pid(), program.StartedAt() + WindowTimeout, mappedAt);
+// The display's server, and a connection to it that watches the windows programs map.
+struct TDisplay {
+    TXServer Server;
+    TXInput Watcher{Server.Name()};
+    TDisplay() {
+        TXInput::IgnoreErrors();
+        Watcher.Watch();
+    }
+};
+
+TProgram Start(TDisplay& display, const std::string& command, TEnvironment environment) {
+    display.Watcher.Drain();
+    environment.push_back({"DISPLAY", display.Server.Name()});
+    environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
+    return TProgram({command}, environment, Log, Log);
+}
+
+Window WaitForWindow(TDisplay& display, const TProgram& program, const std::string& label,
+                     Clock::time_point& mappedAt) {
+    const Window window = display.Watcher.WaitForTopLevel(
+        program.Pid(), program.StartedAt() + WindowTimeout, mappedAt);
     if (window == None)
         throw std::runtime_error(label + " showed no window within 20 s; see " + Log);
     return window;
 }
 
-TSample StartOnce(probe::TVirtualDisplay& display, const TSubject& subject) {
-    display.Drain();
-    probe::TProgram program(subject.Command, display.Name(), subject.Environment, Log);
+TSample StartOnce(TDisplay& display, const TSubject& subject) {
+    TProgram program = Start(display, subject.Command, subject.Environment);
     Clock::time_point mappedAt;
     WaitForWindow(display, program, subject.Label, mappedAt);
-    const double cpuToWindow = 1000.0 * probe::TreeCpuSeconds(program.Pid());
+    const double cpuToWindow = 1000.0 * TreeCpuSeconds(program.Pid());
     std::this_thread::sleep_until(program.StartedAt() + MemoryAfter);
-    const auto tree = probe::TreeMemory(program.Pid());
+    const auto tree = TreeMemory(program.Pid());
     program.Stop();
-    const auto total = probe::Total(tree);
+    const auto total = Total(tree);
     return {Ms(mappedAt - program.StartedAt()),
             cpuToWindow,
             tree.front().PssKb,
@@ -110,26 +132,30 @@ TSample Medians(const std::vector<TSample>& samples) {
 
 // Processor time of each program's whole tree over CpuSpan, all running
 // at once and idle, as a percentage of one core.
-std::vector<double> IdleCpu(probe::TVirtualDisplay& display,
-                            const std::vector<TSubject>& subjects) {
-    std::vector<std::unique_ptr<probe::TProgram>> programs;
+std::vector<double> IdleCpu(TDisplay& display, const std::vector<TSubject>& subjects) {
+    std::vector<std::unique_ptr<TProgram>> programs;
     for (const auto& subject : subjects) {
-        display.Drain();
-        programs.push_back(std::make_unique<probe::TProgram>(subject.Command, display.Name(),
-                                                             subject.Environment, Log));
+        programs.push_back(std::make_unique<TProgram>(
+            std::vector<std::string>{subject.Command},
+            [&] {
+                auto environment = subject.Environment;
+                environment.push_back({"DISPLAY", display.Server.Name()});
+                environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
+                return environment;
+            }(),
+            Log, Log));
         Clock::time_point mappedAt;
         WaitForWindow(display, *programs.back(), subject.Label, mappedAt);
     }
     std::this_thread::sleep_for(CpuSettle);
     std::vector<double> before;
-    for (const auto& program : programs) before.push_back(probe::TreeCpuSeconds(program->Pid()));
+    for (const auto& program : programs) before.push_back(TreeCpuSeconds(program->Pid()));
     const auto from = Clock::now();
     std::this_thread::sleep_for(CpuSpan);
     const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
     std::vector<double> percent;
     for (std::size_t i = 0; i < programs.size(); ++i)
-        percent.push_back(100.0 * (probe::TreeCpuSeconds(programs[i]->Pid()) - before[i]) /
-                          seconds);
+        percent.push_back(100.0 * (TreeCpuSeconds(programs[i]->Pid()) - before[i]) / seconds);
     return percent;
 }
 
@@ -137,12 +163,10 @@ std::vector<double> IdleCpu(probe::TVirtualDisplay& display,
 // after the page was served, sampled every half second until it grows by
 // less than 1 % in two seconds (at most 15 s).  Empty when the strip asks
 // for no page within 30 s.
-std::vector<probe::TProcessMemory> TreeWithPage(probe::TVirtualDisplay& display,
-                                                const std::string& marvolt, int& requests) {
-    bench::TPageServer server;
-    display.Drain();
-    probe::TProgram program(marvolt, display.Name(), {{"MARVOLT_STRIP_URL", server.Address()}},
-                            Log);
+std::vector<TProcessMemory> TreeWithPage(TDisplay& display, const std::string& marvolt,
+                                         int& requests) {
+    TLoopbackServer server(200, Page);
+    TProgram program = Start(display, marvolt, {{"MARVOLT_STRIP_URL", server.Url("/marvolt.php")}});
     Clock::time_point mappedAt;
     WaitForWindow(display, program, "Marvolt", mappedAt);
     const auto served = server.WaitForFirstAnswer(program.StartedAt() + 30s);
@@ -150,12 +174,12 @@ std::vector<probe::TProcessMemory> TreeWithPage(probe::TVirtualDisplay& display,
     if (!served) return {};
     std::this_thread::sleep_until(*served + PageSettle);
     std::vector<long> totals;
-    auto tree = probe::TreeMemory(program.Pid());
+    auto tree = TreeMemory(program.Pid());
     for (const auto end = Clock::now() + 10s; Clock::now() < end;) {
-        totals.push_back(probe::Total(tree).PssKb);
+        totals.push_back(Total(tree).PssKb);
         if (totals.size() > 4 && totals.back() < totals[totals.size() - 5] * 1.01) break;
         std::this_thread::sleep_for(500ms);
-        tree = probe::TreeMemory(program.Pid());
+        tree = TreeMemory(program.Pid());
     }
     requests = server.Requests();
     return tree;
@@ -190,10 +214,9 @@ int main(int argc, char* argv[]) {
     const std::string marvolt = argv[1];
     const int starts = argc > 2 ? std::stoi(argv[2]) : 7;
     try {
-        probe::TVirtualDisplay display;
-        probe::TClosedPort closed;
+        TDisplay display;
         const std::string nowhere =
-            "http://127.0.0.1:" + std::to_string(closed.Port()) + "/marvolt.php";
+            "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php";
         const std::vector<TSubject> subjects = {
             {"Marvolt", marvolt, {{"MARVOLT_STRIP_URL", nowhere}}},
             {"galculator", "galculator", {}},
@@ -203,7 +226,7 @@ int main(int argc, char* argv[]) {
             "Desktop benchmark on Xvfb %s (1024x768x24, no window manager): %d starts each,"
             " medians.\nThe strip's address for the calculator figures is a closed loopback"
             " port.  Load average at start: %s\n\n",
-            display.Name().c_str(), starts, LoadAverage().c_str());
+            display.Server.Name().c_str(), starts, LoadAverage().c_str());
         for (const auto& subject : subjects) StartOnce(display, subject);  // warm the caches
         std::vector<std::vector<TSample>> samples(subjects.size());
         for (int run = 0; run < starts; ++run)
@@ -252,7 +275,7 @@ int main(int argc, char* argv[]) {
         for (const auto& process : page)
             std::printf("  %-20s %6d %9.1f MB PSS %9.1f MB anon\n", process.Name.c_str(),
                         process.Pid, Mb(process.PssKb), Mb(process.AnonKb));
-        const auto pageTotal = probe::Total(page);
+        const auto pageTotal = Total(page);
         const long pageKb = pageTotal.PssKb;
         if (!page.empty())
             std::printf("  %-27s %9.1f MB PSS %9.1f MB anon\n", "whole tree", Mb(pageKb),

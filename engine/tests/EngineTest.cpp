@@ -26,8 +26,8 @@ public:
         ++Writes;
     }
     void SetOtherText(const std::string&) override {}
-    void SetLabel1(const std::string&) override {}
-    void SetLabel2(const std::string&) override {}
+    void SetMainCurrency(const std::string&) override {}
+    void SetOtherCurrency(const std::string&) override {}
 
     std::string Main;
     int Writes = 0;
@@ -39,22 +39,22 @@ void RunCommands(TCalcEngine& engine, std::string_view commands) {
     for (const char c : commands) {
         switch (c) {
             case '.':
-                engine.PointButtonClick();
+                engine.TypePoint();
                 break;
             case '<':
-                engine.BackButtonClick();
+                engine.Backspace();
                 break;
             case 'C':
-                engine.ClearButtonClick();
+                engine.Clear();
                 break;
             case '_':
-                engine.NegativeButtonClick();
+                engine.ChangeSign();
                 break;
             default:
                 if (c >= '0' && c <= '9')
-                    engine.NumberButtonClick(c);
+                    engine.TypeDigit(c);
                 else
-                    engine.DoCalc(c);
+                    engine.ApplyOperator(c);
         }
     }
 }
@@ -92,7 +92,7 @@ TEST(Engine, FieldsAfterCommands) {
     for (const TFieldCase& c : cases) {
         TRecordingDisplay display;
         TCalcEngine engine(display);
-        engine.ClearButtonClick();
+        engine.Clear();
         RunCommands(engine, c.Commands);
         EXPECT_EQ(FieldsOf(engine), c.Expected) << "commands: " << c.Commands;
         EXPECT_EQ(display.Main, c.Main) << "commands: " << c.Commands;
@@ -118,7 +118,7 @@ TEST(Engine, DisplayWrites) {
     for (const auto& c : cases) {
         TRecordingDisplay display;
         TCalcEngine engine(display);
-        engine.ClearButtonClick();
+        engine.Clear();
         RunCommands(engine, c.Before);
         display.Writes = 0;
         RunCommands(engine, std::string_view(&c.Command, 1));
@@ -143,12 +143,12 @@ TEST(Engine, OverflowOfTheExtendedRange) {
     for (const auto& c : cases) {
         TRecordingDisplay display;
         TCalcEngine engine(display);
-        engine.ClearButtonClick();
+        engine.Clear();
         RunCommands(engine, c.Commands);
         TFields expected = FieldsOf(engine);
         expected.EntryState = esNewNumber;
         const std::string shown = display.Main;
-        EXPECT_THROW(engine.DoCalc(c.Op), EOverflow) << c.Op;
+        EXPECT_THROW(engine.ApplyOperator(c.Op), EOverflow) << c.Op;
         EXPECT_EQ(FieldsOf(engine), expected) << c.Op;
         EXPECT_EQ(display.Main, shown) << c.Op;
     }
@@ -165,11 +165,11 @@ TEST(Engine, ConvertErrorChangesNothing) {
     for (const std::string_view commands : {"1.5", "2+1.5", "1/8="}) {
         TRecordingDisplay display;
         TCalcEngine engine(display);
-        engine.ClearButtonClick();
+        engine.Clear();
         RunCommands(engine, commands);
         const TFields before = FieldsOf(engine);
         SetDecimalMark(',');
-        EXPECT_THROW(engine.DoCalc('+'), EConvertError) << commands;
+        EXPECT_THROW(engine.ApplyOperator('+'), EConvertError) << commands;
         SetDecimalMark('.');
         EXPECT_EQ(FieldsOf(engine), before) << commands;
     }

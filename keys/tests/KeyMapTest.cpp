@@ -1,4 +1,4 @@
-// The keyboard map: typed character to command and sender.
+// The keyboard map: typed character to command.
 #include <gtest/gtest.h>
 
 #include "KeyMap.h"
@@ -6,7 +6,7 @@
 namespace marvolt {
 
 void PrintTo(const TKeyAction& a, std::ostream* out) {
-    *out << static_cast<int>(a.Command) << " '" << a.Sender << "' " << static_cast<int>(a.Char);
+    *out << static_cast<int>(a.Command) << " " << static_cast<int>(a.Char);
 }
 
 namespace {
@@ -21,22 +21,22 @@ struct TKeyCase {
 
 TEST(KeyMap, TypedCharacters) {
     const TKeyCase cases[] = {
-        {U'\b', '.', {BackButtonClick, "", '\b'}},
-        {U'%', '.', {DoCalc, "PercentButton", '%'}},
-        {U'*', '.', {DoCalc, "MultiplyButton", '*'}},
-        {U'+', '.', {DoCalc, "PlusButton", '+'}},
-        {U'-', '.', {DoCalc, "MinusButton", '-'}},
-        {U'/', '.', {DoCalc, "DivideButton", '/'}},
-        {U'=', '.', {DoCalc, "EqualButton", '='}},
-        {U'0', '.', {NumberButtonClick, "cislo0", '0'}},
-        {U'5', '.', {NumberButtonClick, "cislo5", '5'}},
-        {U'9', '.', {NumberButtonClick, "cislo9", '9'}},
-        {U'C', '.', {ClearButtonClick, "", 'C'}},
-        {U'c', '.', {ClearButtonClick, "", 'C'}},
-        {U'_', '.', {NegativeButtonClick, "", '_'}},
-        {U'.', '.', {PointButtonClick, "PointButton", '.'}},
+        {U'\b', '.', {Backspace, '\b'}},
+        {U'%', '.', {Operator, '%'}},
+        {U'*', '.', {Operator, '*'}},
+        {U'+', '.', {Operator, '+'}},
+        {U'-', '.', {Operator, '-'}},
+        {U'/', '.', {Operator, '/'}},
+        {U'=', '.', {Operator, '='}},
+        {U'0', '.', {Digit, '0'}},
+        {U'5', '.', {Digit, '5'}},
+        {U'9', '.', {Digit, '9'}},
+        {U'C', '.', {Clear, 'C'}},
+        {U'c', '.', {Clear, 'C'}},
+        {U'_', '.', {Sign, '_'}},
+        {U'.', '.', {Point, '.'}},
         {U',', '.', {}},
-        {U',', ',', {PointButtonClick, "PointButton", ','}},
+        {U',', ',', {Point, ','}},
         {U'.', ',', {}},
         {U'x', '.', {}},
         {U'X', '.', {}},
@@ -45,8 +45,8 @@ TEST(KeyMap, TypedCharacters) {
         {U'\x1b', '.', {}},
         {U'\x7f', '.', {}},
         {U'$', '.', {}},
-        {U'c', 'c', {ClearButtonClick, "", 'C'}},  // the table wins over the mark
-        {U'x', 'x', {PointButtonClick, "PointButton", 'x'}},
+        {U'c', 'c', {Clear, 'C'}},  // the table wins over the mark
+        {U'x', 'x', {Point, 'x'}},
         {U'X', 'x', {}},       // the mark is compared unfolded
         {U'\u00e7', '.', {}},  // no folding outside ASCII
         {U'\u00c7', '.', {}},
@@ -61,16 +61,8 @@ TEST(KeyMap, TypedCharacters) {
             << "typed U+" << std::hex << static_cast<unsigned>(c.Typed) << " mark " << c.Mark;
 }
 
-TEST(KeyMap, DigitSenderEndsInItsDigit) {
-    for (char d = '0'; d <= '9'; ++d) {
-        const TKeyAction action = MapTypedChar(static_cast<unsigned char>(d), '.');
-        EXPECT_EQ(action.Sender, std::string("cislo") + d);
-        EXPECT_EQ(action.Sender.back(), action.Char);
-    }
-}
-
 TEST(KeyMap, EnterKeyRunsEquals) {
-    EXPECT_EQ(EnterKeyAction(), (TKeyAction{DoCalc, "EqualButton", '='}));
+    EXPECT_EQ(EnterKeyAction(), (TKeyAction{Operator, '='}));
 }
 
 }  // namespace

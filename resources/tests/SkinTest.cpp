@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ClickAreaTable.h"
+#include "Layout.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ TEST_P(SkinRendering, DisplaySlotsAreExactlySilver) {
 }
 
 TEST_P(SkinRendering, NoClickAreaHasTheKeyColour) {
-    for (const auto& area : marvolt::test::ClickAreas) {
+    for (const auto& area : marvolt::test::ClickAreas()) {
         int seeThrough = 0;
         forEachPixel({area.Left, area.Top, area.Left + area.Width - 1, area.Top + area.Height - 1},
                      scale(), [&](int x, int y) { seeThrough += image().at(x, y) == keyColour; });

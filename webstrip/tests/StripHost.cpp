@@ -1,7 +1,6 @@
 #include "StripHost.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -116,8 +115,4 @@ std::string Evaluate(WebKitWebView* view, const std::string& script) {
         new TAnswer(value));
     RunUntil([&] { return value->has_value(); });
     return value->value_or("");
-}
-
-bool XdoTool(const std::string& arguments) {
-    return std::system(("xdotool " + arguments).c_str()) == 0;
 }

@@ -13,7 +13,9 @@
 #include <gtkmm/window.h>
 #include <webkit2/webkit2.h>
 
+#include "ScratchHome.h"
 #include "WebBrowser.h"
+#include "XInput.h"
 
 struct TRgb {
     int Red, Green, Blue;
@@ -62,5 +64,6 @@ bool StripIs(marvolt::TWebBrowser& strip, TRgb colour);
 // The string value of a script run in the page.
 std::string Evaluate(WebKitWebView* view, const std::string& script);
 
-// Runs xdotool with the arguments; true when it succeeds.
-bool XdoTool(const std::string& arguments);
+// The test program's scratch home folder and its input on the test display.
+const marvolt::test::TScratchHome& Home();
+marvolt::test::TXInput& Input();

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include "LoopbackServer.h"
 #include "StripHost.h"
 
 using namespace std::chrono_literals;
 using marvolt::TWebBrowser;
+using marvolt::test::TLoopbackServer;
 
 namespace {
 
@@ -110,16 +113,8 @@ protected:
     std::unique_ptr<TStripHost> Host;
 };
 
-// Everything in the (test's own) home folder.
-std::set<std::string> HomeFiles() {
-    std::set<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("HOME")))
-        found.insert(entry.path());
-    return found;
-}
-
 TEST_F(WebStrip, ShowsThePageFromOneRequestAndKeepsNothingOnDisk) {
-    const auto before = HomeFiles();
+    const auto before = Home().Files();
     TLoopbackServer server(200, Page("<script>localStorage.setItem('seen', 'yes');"
                                      "document.cookie = 'seen=yes; max-age=86400';</script>"));
     auto& host = Show(server.Url(PagePath));
@@ -129,7 +124,7 @@ TEST_F(WebStrip, ShowsThePageFromOneRequestAndKeepsNothingOnDisk) {
     EXPECT_EQ(host.Strip.get_allocated_height(), TWebBrowser::Height);
     Host.reset();
     RunUntil([] { return WebKitChildren() == 0; });
-    EXPECT_EQ(HomeFiles(), before);
+    EXPECT_EQ(Home().Files(), before);
 }
 
 // The host window holds the keyboard; a key sent there reaches its handler.
@@ -138,18 +133,9 @@ void FocusHost(TStripHost& host) {
     RunUntil([&] { return host.has_toplevel_focus(); });
 }
 
-// The addresses handed to the user's browser, in order.
-std::vector<std::string> OpenedLinks() {
-    std::vector<std::string> links;
-    std::ifstream file(std::getenv("WEBSTRIP_OPENED_LINKS"));
-    for (std::string line; std::getline(file, line);) links.push_back(line);
-    return links;
-}
-
 void ClickStrip(TStripHost& host) {
     const auto [x, y] = StripOrigin(host.Strip);
-    ASSERT_TRUE(XdoTool("mousemove " + std::to_string(x + 100) + " " + std::to_string(y + 19) +
-                        " click 1"));
+    Input().Click(x + 100, y + 19);
 }
 
 TEST_F(WebStrip, WindowWorksWhileThePageIsOnItsWay) {
@@ -162,7 +148,7 @@ TEST_F(WebStrip, WindowWorksWhileThePageIsOnItsWay) {
     Host->ShowAndWait();
     ASSERT_TRUE(RunUntil([&] { return server.Requests(PagePath) == 1; }));
     FocusHost(*Host);
-    ASSERT_TRUE(XdoTool("key 7"));
+    Input().Key(XK_7);
     EXPECT_TRUE(RunUntil([&] { return Host->Keys == std::vector<std::string>{"7"}; }));
     EXPECT_TRUE(StripIs(Host->Strip, White));
 
@@ -197,18 +183,18 @@ TEST_F(WebStrip, KeysGoToThePageOnlyWhileItHoldsTheFocus) {
     using TKeys = std::vector<std::string>;
 
     FocusHost(*Host);
-    ASSERT_TRUE(XdoTool("key 1"));
+    Input().Key(XK_1);
     EXPECT_TRUE(RunUntil([&] { return Host->Keys == TKeys{"1"}; }))
         << "the window does not have the keyboard";
     EXPECT_EQ(typed(), "");
 
     ClickStrip(*Host);
-    ASSERT_TRUE(XdoTool("key 2 Escape F2 3"));
+    for (const KeySym key : {XK_2, XK_Escape, XK_F2, XK_3}) Input().Key(key);
     EXPECT_TRUE(RunUntil([&] { return typed() == "23"; }));
     EXPECT_EQ(Host->Keys, TKeys{"1"}) << "keys typed into the page reached the window";
 
     Host->Strip.GiveBackFocus();
-    ASSERT_TRUE(XdoTool("key 4"));
+    Input().Key(XK_4);
     EXPECT_TRUE(RunUntil([&] { return Host->Keys == TKeys{"1", "4"}; }));
     EXPECT_EQ(typed(), "23");
 }
@@ -225,7 +211,7 @@ TEST_F(WebStrip, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage) {
         {"<div onclick=\"location.href='/elsewhere.html'\" style=\"height:38px\"></div>", false},
     };
     for (const auto& c : cases) {
-        std::filesystem::remove(std::getenv("WEBSTRIP_OPENED_LINKS"));
+        Home().ForgetOpenedLinks();
         TLoopbackServer server(200, Page(c.content));
         Show(server.Url(PagePath));
         ASSERT_TRUE(RunUntil([&] { return StripIs(Host->Strip, PageColour); })) << c.content;
@@ -233,10 +219,10 @@ TEST_F(WebStrip, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage) {
         const std::vector<std::string> expected =
             c.opens ? std::vector{server.Url("/elsewhere.html")} : std::vector<std::string>{};
         if (c.opens)
-            EXPECT_TRUE(RunUntil([&] { return OpenedLinks() == expected; })) << c.content;
+            EXPECT_TRUE(RunUntil([&] { return Home().OpenedLinks() == expected; })) << c.content;
         else
             RunFor(500ms);
-        EXPECT_EQ(OpenedLinks(), expected) << c.content;
+        EXPECT_EQ(Home().OpenedLinks(), expected) << c.content;
         EXPECT_EQ(server.Requests("/elsewhere.html"), 0) << c.content;
         EXPECT_STREQ(webkit_web_view_get_uri(StripView(Host->Strip)), server.Url(PagePath).c_str());
         EXPECT_TRUE(StripIs(Host->Strip, PageColour)) << c.content;

@@ -1,0 +1,54 @@
+// A process and all its descendants as /proc shows them: the memory of
+// each, from smaps_rollup, its processor time and its context switches.
+// PSS (proportional set size) shares each page among the processes that
+// map it, so it also moves with other programs that map the same
+// libraries; the unshared memory (pages no other process maps) and the
+// anonymous memory (heap, stacks, copied-on-write pages) are the process's own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace marvolt::test {
+
+struct TMemory {
+    long PssKb = 0;
+    long UnsharedKb = 0;
+    long AnonKb = 0;
+    long RssKb = 0;
+};
+
+struct TProcessMemory : TMemory {
+    pid_t Pid = 0;
+    std::string Name;  // the command name, /proc/PID/comm
+};
+
+// The process and its descendants, the process first.
+std::vector<pid_t> ProcessTree(pid_t root);
+
+// The parent of a process, 0 when it has gone.
+pid_t ParentOf(pid_t pid);
+
+// The command name of a process, "" when it has gone.
+std::string CommandName(pid_t pid);
+
+// The memory of one process; zero when it has gone.
+TMemory Memory(pid_t pid);
+
+// Every process of the tree with its memory.
+std::vector<TProcessMemory> TreeMemory(pid_t root);
+
+TMemory Total(const std::vector<TProcessMemory>& processes);
+
+// User plus system time of the whole tree, in seconds.
+double TreeCpuSeconds(pid_t root);
+
+// Context switches, voluntary and not, of every thread of the whole tree.
+long TreeContextSwitches(pid_t root);
+
+// Whether the process maps a file whose path contains the text.
+bool MapsFile(pid_t pid, const std::string& text);
+
+}  // namespace marvolt::test

@@ -1,0 +1,38 @@
+// A home folder of its own for a test program, removed at its end: HOME
+// and the XDG folders point into it, and its default web browser is a
+// stand-in that writes each address it is given, one a line, to the file
+// OpenedLinksFile() names.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace marvolt::test {
+
+class TScratchHome {
+public:
+    // Sets the environment of this process.
+    TScratchHome();
+    ~TScratchHome();
+    TScratchHome(const TScratchHome&) = delete;
+    TScratchHome& operator=(const TScratchHome&) = delete;
+
+    const std::filesystem::path& Folder() const { return Home; }
+    std::filesystem::path Downloads() const { return Home / "Downloads"; }
+    std::filesystem::path Cache() const { return Home / "cache"; }
+
+    // The addresses handed to the stand-in browser, in order, and forgetting them.
+    std::vector<std::string> OpenedLinks() const;
+    void ForgetOpenedLinks() const;
+
+    // Every file and folder under the home folder, the stand-in browser's
+    // list of addresses aside.
+    std::set<std::string> Files() const;
+
+private:
+    std::filesystem::path Home;
+};
+
+}  // namespace marvolt::test

@@ -1,0 +1,67 @@
+#include "XServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace marvolt::test {
+
+namespace {
+
+// Whether a window manager has announced itself on the display's root.
+bool WindowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                       &format, &items, &left, &data);
+    if (data) XFree(data);
+    return items == 1;
+}
+
+}  // namespace
+
+TXServer::TXServer(bool withWindowManager, const std::string& screen) {
+    // Xvfb writes its display number and a newline once it takes connections.
+    int ready[2];
+    if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
+    Server = std::make_unique<TProgram>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                 screen, "-nolisten", "tcp", "-noreset"});
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start (is the package xvfb installed?)");
+    DisplayName = ":" + number;
+    if (!withWindowManager) return;
+
+    WindowManager = std::make_unique<TProgram>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                               TEnvironment{{"DISPLAY", DisplayName}});
+    Display* display = XOpenDisplay(DisplayName.c_str());
+    if (!display) throw std::runtime_error("cannot open the test display " + DisplayName);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!WindowManagerRuns(display)) {
+        if (std::chrono::steady_clock::now() > deadline || !WindowManager->Running()) {
+            XCloseDisplay(display);
+            throw std::runtime_error("openbox did not start (is the package openbox installed?)");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XCloseDisplay(display);
+}
+
+TXServer::~TXServer() {
+    WindowManager.reset();
+    Server.reset();
+}
+
+}  // namespace marvolt::test

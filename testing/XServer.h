@@ -1,0 +1,29 @@
+// A private X server: Xvfb on a free display number, optionally with the
+// openbox window manager.  Both end with the object, and at the latest
+// with the process that started them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Program.h"
+
+namespace marvolt::test {
+
+class TXServer {
+public:
+    explicit TXServer(bool withWindowManager = false, const std::string& screen = "1024x768x24");
+    ~TXServer();
+    TXServer(const TXServer&) = delete;
+    TXServer& operator=(const TXServer&) = delete;
+
+    // The display name, ":N", for DISPLAY.
+    const std::string& Name() const { return DisplayName; }
+
+private:
+    std::unique_ptr<TProgram> Server;
+    std::unique_ptr<TProgram> WindowManager;
+    std::string DisplayName;
+};
+
+}  // namespace marvolt::test

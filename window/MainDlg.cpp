@@ -1,0 +1,419 @@
+#include "MainDlg.h"
+
+#include <atkmm/object.h>
+#include <gdkmm/cursor.h>
+#include <glibmm/main.h>
+#include <glibmm/miscutils.h>
+#include <gtkmm/clipboard.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/layout.h>
+#include <gtkmm/stylecontext.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "ErrorBox.h"
+#include "KeyInput.h"
+#include "KeyMap.h"
+#include "NumberText.h"
+#include "Placement.h"
+#include "Resources.h"
+#include "Skin.h"
+
+TMarvoltForm* MarvoltForm = nullptr;
+
+namespace {
+
+using Handler = void (TMarvoltForm::*)(Gtk::Widget& Sender);
+
+// The click areas over the drawn keys and buttons and the command each runs;
+// what each is called for a screen reader stands beside it in the layout.
+struct TClickArea {
+    const char* Name;
+    Handler OnClick;
+};
+
+constexpr TClickArea ClickAreas[] = {
+    {"Image2", &TMarvoltForm::Image2Click},       {"Image3", &TMarvoltForm::ClearButtonClick},
+    {"Image4", &TMarvoltForm::BackButtonClick},   {"Image5", &TMarvoltForm::Image5Click},
+    {"cislo0", &TMarvoltForm::NumberButtonClick}, {"cislo1", &TMarvoltForm::NumberButtonClick},
+    {"cislo4", &TMarvoltForm::NumberButtonClick}, {"cislo7", &TMarvoltForm::NumberButtonClick},
+    {"cislo8", &TMarvoltForm::NumberButtonClick}, {"cislo5", &TMarvoltForm::NumberButtonClick},
+    {"cislo2", &TMarvoltForm::NumberButtonClick}, {"cislo9", &TMarvoltForm::NumberButtonClick},
+    {"cislo6", &TMarvoltForm::NumberButtonClick}, {"cislo3", &TMarvoltForm::NumberButtonClick},
+    {"echange", &TMarvoltForm::EuroSBClick},      {"Image6", &TMarvoltForm::PointButtonClick},
+    {"Image7", &TMarvoltForm::Image7Click},       {"Image8", &TMarvoltForm::Image8Click},
+    {"Image9", &TMarvoltForm::Image9Click},       {"Image10", &TMarvoltForm::Image10Click},
+    {"Image11", &TMarvoltForm::Image11Click},     {"Image12", &TMarvoltForm::Image12Click},
+};
+
+// The hidden buttons that are bound to a command.  Only PointButton is ever
+// clicked, by the keyboard map.
+struct THiddenButton {
+    const char* Name;
+    Handler OnClick;
+};
+
+constexpr THiddenButton HiddenButtons[] = {
+    {"PointButton", &TMarvoltForm::PointButtonClick},
+    {"EuroSB", &TMarvoltForm::EuroSBClick},
+    {"NegativeButton", &TMarvoltForm::NegativeButtonClick},
+};
+
+// The senders a key hands to its command, as a click on the matching key
+// would: the hidden operator carriers by the operator their caption holds,
+// and the digit click areas "cislo0" to "cislo9".
+constexpr std::pair<char, const char*> OperatorCarriers[] = {
+    {'%', "PercentButton"}, {'/', "DivideButton"}, {'*', "MultiplyButton"},
+    {'-', "MinusButton"},   {'+', "PlusButton"},   {'=', "EqualButton"},
+};
+
+std::string DigitArea(char digit) {
+    return std::string("cislo") + digit;
+}
+
+constexpr unsigned TimerInterval = 100;  // ms
+
+std::string ComponentName(Gtk::Widget& component) {
+    const char* name = gtk_buildable_get_name(GTK_BUILDABLE(component.gobj()));
+    if (!name || !*name) throw std::logic_error("A component without a name sent a click.");
+    return name;
+}
+
+// A click area has no window of its own to draw in, only an input window
+// over its rectangle; the hand pointer belongs to that one.
+void SetHandPointer(Gtk::Widget& area) {
+    const auto parent = area.get_window();
+    const auto cursor = Gdk::Cursor::create(parent->get_display(), "pointer");
+    for (const auto& child : parent->get_children()) {
+        gpointer owner = nullptr;
+        child->get_user_data(&owner);
+        if (owner == area.gobj()) child->set_cursor(cursor);
+    }
+}
+
+void LoadStyleSheet() {
+    static const auto css = [] {
+        auto provider = Gtk::CssProvider::create();
+        provider->load_from_resource(marvolt::ResourcePath("marvolt.css"));
+        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        return provider;
+    }();
+}
+
+}  // namespace
+
+std::unique_ptr<TMarvoltForm> TMarvoltForm::Create() {
+    marvolt::RegisterResources();
+    LoadStyleSheet();
+    const auto builder = Gtk::Builder::create_from_resource(marvolt::ResourcePath("MainDlg.ui"));
+    TMarvoltForm* form = nullptr;
+    builder->get_widget_derived("MarvoltForm", form);
+    if (!form) throw std::runtime_error("The layout description has no window MarvoltForm.");
+    return std::unique_ptr<TMarvoltForm>(form);
+}
+
+template <class T>
+T& TMarvoltForm::Component(const std::string& name) const {
+    T* component = nullptr;
+    Builder->get_widget(name, component);
+    if (!component)
+        throw std::runtime_error("The layout description has no component " + name + ".");
+    return *component;
+}
+
+template <class T>
+T& TMarvoltForm::DerivedComponent(const std::string& name) const {
+    T* component = nullptr;
+    Builder->get_widget_derived(name, component);
+    if (!component)
+        throw std::runtime_error("The layout description has no component " + name + ".");
+    return *component;
+}
+
+Gtk::Widget& TMarvoltForm::FindComponent(const std::string& name) const {
+    return Component<Gtk::Widget>(name);
+}
+
+TMarvoltForm::TMarvoltForm(BaseObjectType* object, const Glib::RefPtr<Gtk::Builder>& builder)
+    : Gtk::Window(object),
+      Builder(builder),
+      OtherPanel(Component<Gtk::EventBox>("OtherPanel"), Component<Gtk::Layout>("OtherPanelClip"),
+                 Component<Gtk::Label>("OtherPanelCaption")),
+      Image1(Component<Gtk::Image>("Image1")),
+      DisplayPanel(Component<Gtk::EventBox>("DisplayPanel"),
+                   Component<Gtk::Layout>("DisplayPanelClip"),
+                   Component<Gtk::Label>("DisplayPanelCaption")),
+      Label1(Component<Gtk::Label>("Label1")),
+      Label2(Component<Gtk::Label>("Label2")),
+      PercentButton(Component<Gtk::Button>("PercentButton")),
+      DivideButton(Component<Gtk::Button>("DivideButton")),
+      MultiplyButton(Component<Gtk::Button>("MultiplyButton")),
+      MinusButton(Component<Gtk::Button>("MinusButton")),
+      PlusButton(Component<Gtk::Button>("PlusButton")),
+      EqualButton(Component<Gtk::Button>("EqualButton")),
+      WebBrowser1(DerivedComponent<marvolt::TWebBrowser>("WebBrowser1")) {
+    MarvoltForm = this;
+    SetWindowProperties();
+    WireSignals();
+    Guarded([this] { FormCreate(*this); });
+}
+
+TMarvoltForm::~TMarvoltForm() {
+    Timer1.disconnect();
+    MarvoltForm = nullptr;
+}
+
+void TMarvoltForm::SetWindowProperties() {
+    namespace skin = marvolt::skin;
+    set_title(Glib::get_application_name());
+    set_icon(Gdk::Pixbuf::create_from_resource(marvolt::ResourcePath("marvolt-32.png")));
+    set_keep_above(true);
+    const auto picture = skin::Picture();
+    const auto shape = skin::Shape(picture, skin::WindowWidth, skin::WindowHeight);
+    shape_combine_region(shape);
+    input_shape_combine_region(shape);
+    const auto corner = marvolt::DesktopCentre(marvolt::Monitors(get_display()), skin::WindowWidth,
+                                               skin::WindowHeight);
+    move(corner.X, corner.Y);
+    ApplySkin(picture);
+    DisplayPanel.Box.get_accessible()->set_name("main display");
+    OtherPanel.Box.get_accessible()->set_name("second display");
+}
+
+// Every signal of the window and its components is connected here.
+void TMarvoltForm::WireSignals() {
+    for (const auto& area : ClickAreas) {
+        auto& button = Component<Gtk::Button>(area.Name);
+        button.signal_realize().connect([&button] { SetHandPointer(button); }, true);
+        button.signal_clicked().connect([this, &button, handler = area.OnClick] {
+            Guarded([&] { (this->*handler)(button); });
+        });
+    }
+    for (const auto& hidden : HiddenButtons) {
+        auto& button = Component<Gtk::Button>(hidden.Name);
+        button.signal_clicked().connect([this, &button, handler = hidden.OnClick] {
+            Guarded([&] { (this->*handler)(button); });
+        });
+    }
+    signal_key_press_event().connect(sigc::mem_fun(*this, &TMarvoltForm::OnKeyPress), false);
+    PressWatch = Gtk::GestureMultiPress::create(*this);
+    PressWatch->set_propagation_phase(Gtk::PHASE_CAPTURE);
+    PressWatch->set_button(0);
+    PressWatch->signal_pressed().connect(sigc::mem_fun(*this, &TMarvoltForm::OnPress));
+    property_scale_factor().signal_changed().connect(
+        [this] { Guarded([this] { ApplySkin(marvolt::skin::Picture()); }); });
+    Timer1 = Glib::signal_timeout().connect(
+        [this] {
+            Guarded([this] { Timer1Timer(); });
+            return true;
+        },
+        TimerInterval);
+}
+
+void TMarvoltForm::ApplySkin(const marvolt::skin::TBitmap& picture) {
+    Image1.set(marvolt::skin::Surface(get_scale_factor(), picture));
+}
+
+void TMarvoltForm::FormCreate(Gtk::Widget&) {
+    Calculator.Start();
+    WebBrowser1.Navigate(marvolt::StripAddress());
+}
+
+// A press anywhere on the calculator outside the web strip, on a click area
+// or on the picture, gives the keyboard back to the calculator.
+void TMarvoltForm::OnPress(int, double, double) {
+    const GdkEvent* event = PressWatch->get_last_event(PressWatch->get_current_sequence());
+    GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
+    GtkWidget* strip = GTK_WIDGET(WebBrowser1.gobj());
+    if (target && target != strip && !gtk_widget_is_ancestor(target, strip))
+        WebBrowser1.GiveBackFocus();
+}
+
+// Keys of a focused child (the web strip) are the child's own; the window
+// handles keys only while it holds the focus itself.
+bool TMarvoltForm::OnKeyPress(GdkEventKey* event) {
+    if (get_focus()) return false;
+    const auto state = static_cast<GdkModifierType>(event->state);
+    bool handled = false;
+    Guarded([&] {
+        if (FormKeyDown(*this, event->keyval)) {
+            handled = true;
+        } else if (marvolt::IsCopyKey(event->keyval, state)) {
+            CopyDisplay();
+            handled = true;
+        } else {
+            handled = FormKeyPress(
+                *this, marvolt::TypedChar(event->keyval, state, marvolt::DecimalMark()));
+        }
+    });
+    return handled;
+}
+
+bool TMarvoltForm::FormKeyDown(Gtk::Widget&, guint Key) {
+    if (!marvolt::IsEnterKey(Key)) return false;
+    DoCalc(OperatorCarrier(marvolt::EnterKeyAction().Char));
+    return true;
+}
+
+// A key runs the handler that a click on the matching key runs, with the
+// component that click would send.
+bool TMarvoltForm::FormKeyPress(Gtk::Widget& Sender, char32_t Key) {
+    const auto action = marvolt::MapTypedChar(Key, marvolt::DecimalMark());
+    switch (action.Command) {
+        case marvolt::TKeyCommand::None:
+            return false;
+        case marvolt::TKeyCommand::Digit:
+            NumberButtonClick(FindComponent(DigitArea(action.Char)));
+            break;
+        case marvolt::TKeyCommand::Point:
+            Component<Gtk::Button>("PointButton").clicked();
+            break;
+        case marvolt::TKeyCommand::Backspace:
+            BackButtonClick(Sender);
+            break;
+        case marvolt::TKeyCommand::Clear:
+            ClearButtonClick(Sender);
+            break;
+        case marvolt::TKeyCommand::Operator:
+            DoCalc(OperatorCarrier(action.Char));
+            break;
+        case marvolt::TKeyCommand::Sign:
+            NegativeButtonClick(Sender);
+            break;
+    }
+    return true;
+}
+
+Gtk::Button& TMarvoltForm::OperatorCarrier(char op) const {
+    for (const auto& [carried, name] : OperatorCarriers)
+        if (carried == op) return Component<Gtk::Button>(name);
+    throw std::logic_error(std::string("No operator carrier holds ") + op + ".");
+}
+
+void TMarvoltForm::CopyDisplay() {
+    Gtk::Clipboard::get()->set_text(DisplayPanel.Caption());
+}
+
+void TMarvoltForm::Timer1Timer() {
+    Calculator.Refresh();
+}
+
+void TMarvoltForm::NumberButtonClick(Gtk::Widget& Sender) {
+    Calculator.Run({marvolt::TKeyCommand::Digit, ComponentName(Sender).back()});
+}
+
+void TMarvoltForm::PointButtonClick(Gtk::Widget&) {
+    Calculator.Run({marvolt::TKeyCommand::Point, marvolt::DecimalMark()});
+}
+
+void TMarvoltForm::BackButtonClick(Gtk::Widget&) {
+    Calculator.Run({marvolt::TKeyCommand::Backspace});
+}
+
+void TMarvoltForm::ClearButtonClick(Gtk::Widget&) {
+    Calculator.Run({marvolt::TKeyCommand::Clear});
+}
+
+void TMarvoltForm::DoCalc(Gtk::Button& Sender) {
+    const std::string caption = Sender.get_label();
+    if (caption.empty()) throw std::logic_error("An operator carrier has no caption.");
+    Calculator.Run({marvolt::TKeyCommand::Operator, caption.front()});
+}
+
+void TMarvoltForm::NegativeButtonClick(Gtk::Widget&) {
+    Calculator.Run({marvolt::TKeyCommand::Sign});
+}
+
+void TMarvoltForm::EuroSBClick(Gtk::Widget&) {
+    Calculator.SwapCurrency();
+}
+
+void TMarvoltForm::Image2Click(Gtk::Widget&) {
+    MarvoltForm->close();
+}
+
+void TMarvoltForm::Image5Click(Gtk::Widget&) {
+    DoCalc(PercentButton);
+}
+
+void TMarvoltForm::Image7Click(Gtk::Widget&) {
+    DoCalc(DivideButton);
+}
+
+void TMarvoltForm::Image8Click(Gtk::Widget&) {
+    DoCalc(MultiplyButton);
+}
+
+void TMarvoltForm::Image9Click(Gtk::Widget&) {
+    DoCalc(MinusButton);
+}
+
+void TMarvoltForm::Image10Click(Gtk::Widget&) {
+    DoCalc(PlusButton);
+}
+
+void TMarvoltForm::Image11Click(Gtk::Widget&) {
+    DoCalc(EqualButton);
+}
+
+void TMarvoltForm::Image12Click(Gtk::Widget&) {
+    MarvoltForm->iconify();
+}
+
+std::string TMarvoltForm::MainText() const {
+    return DisplayPanel.Caption();
+}
+
+void TMarvoltForm::SetMainText(const std::string& text) {
+    DisplayPanel.SetCaption(text);
+}
+
+void TMarvoltForm::SetOtherText(const std::string& text) {
+    OtherPanel.SetCaption(text);
+}
+
+void TMarvoltForm::SetMainCurrency(const std::string& code) {
+    Label1.set_text(code);
+}
+
+void TMarvoltForm::SetOtherCurrency(const std::string& code) {
+    Label2.set_text(code);
+}
+
+// An error raised in a handler ends the handler and shows in a modal error
+// box; the program goes on with the state the handler left.
+template <class F>
+void TMarvoltForm::Guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    } catch (const Glib::Exception& error) {
+        ShowErrorBox(error.what());
+    }
+}
+
+// While the box is open the window leaves the layer above the others, so
+// that it cannot hide the box, and takes no input (the box is modal).
+void TMarvoltForm::ShowErrorBox(const std::string& message) {
+    ErrorBox = marvolt::NewErrorBox(this, Glib::get_application_name(), message);
+    ErrorBox->signal_response().connect([this](int) {
+        ErrorBox->hide();
+        set_keep_above(true);
+    });
+    set_keep_above(false);
+    if (get_mapped()) {
+        ErrorBox->show();
+        return;
+    }
+    // An error of the start-up comes before the window is shown: the box
+    // waits for the window, which would otherwise cover it.
+    const auto waiting = std::make_shared<sigc::connection>();
+    *waiting = signal_map().connect([this, waiting] {
+        waiting->disconnect();
+        ErrorBox->show();
+    });
+}

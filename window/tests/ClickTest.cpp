@@ -1,0 +1,130 @@
+// The click areas: each runs its command, clicks are recognised as the
+// window system reports them, and a click never takes the keyboard focus.
+
+#include <gdkmm/window.h>
+
+#include "WindowFixture.h"
+
+namespace marvolt::test {
+
+namespace {
+
+struct TClickCase {
+    std::vector<std::string> Areas;
+    std::string Main;
+    std::string Label1 = "SKK";
+    std::string Label2 = "EURO";
+    std::string Other = "";  // after the timer's next tick; not checked when empty
+};
+
+std::ostream& operator<<(std::ostream& out, const TClickCase& c) {
+    for (const auto& area : c.Areas) out << area << ' ';
+    return out << "-> " << c.Main;
+}
+
+class ClickAreaTest : public WindowTest, public ::testing::WithParamInterface<TClickCase> {};
+
+TEST_P(ClickAreaTest, RunsItsCommand) {
+    for (const auto& area : GetParam().Areas) ClickArea(area);
+    ExpectMain(GetParam().Main);
+    EXPECT_EQ(Form->Label1.get_text(), GetParam().Label1);
+    EXPECT_EQ(Form->Label2.get_text(), GetParam().Label2);
+    if (!GetParam().Other.empty()) {
+        PumpUntil([&] { return Form->OtherPanel.Caption() == GetParam().Other; });
+        EXPECT_EQ(Form->OtherPanel.Caption(), GetParam().Other);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryArea, ClickAreaTest,
+    ::testing::Values(
+        TClickCase{{"cislo1", "cislo2", "cislo3", "cislo4", "cislo5", "cislo6", "cislo7", "cislo8",
+                    "cislo9", "cislo0"},
+                   "1234567890"},
+        TClickCase{{"cislo7", "Image3"}, "0"}, TClickCase{{"cislo7", "cislo8", "Image4"}, "7"},
+        // The key drawn as % runs percent.
+        TClickCase{{"cislo2", "cislo0", "cislo0", "Image10", "cislo1", "cislo0", "Image5"},
+                   "220.00"},
+        TClickCase{{"cislo8", "Image7", "cislo2", "Image11"}, "4.00"},
+        TClickCase{{"cislo3", "Image8", "cislo4", "Image11"}, "12.00"},
+        TClickCase{{"cislo3", "Image9", "cislo5", "Image11"}, "-2.00"},
+        TClickCase{{"cislo2", "Image10", "cislo3", "Image11"}, "5.00"},
+        TClickCase{{"cislo1", "Image6", "cislo5"}, "1.5", "SKK", "EURO", "0.05"},
+        TClickCase{{"cislo1", "cislo0", "cislo0", "echange"}, "3.32", "EUR", "SKK", "100.02"},
+        TClickCase{
+            {"cislo1", "cislo0", "cislo0", "echange", "echange"}, "100.02", "SKK", "EUR", "3.32"}));
+
+// Pixels at the edges of the areas: the top row's second area stands two
+// pixels left of the column below it.
+struct TPixelCase {
+    int X, Y;
+    std::string Main;  // after a click there and then on the key 5
+};
+
+class EdgePixelTest : public WindowTest, public ::testing::WithParamInterface<TPixelCase> {};
+
+TEST_P(EdgePixelTest, HitsTheRightArea) {
+    ClickArea("cislo1");
+    ClickArea("cislo2");
+    ClickAt(GetParam().X, GetParam().Y);
+    ClickArea("cislo5");
+    ExpectMain(GetParam().Main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, EdgePixelTest,
+                         ::testing::Values(TPixelCase{137, 260, "125"},    // right of Image4
+                                           TPixelCase{136, 260, "15"},     // Image4's last column
+                                           TPixelCase{116, 256, "15"},     // Image4's corner
+                                           TPixelCase{138, 290, "1285"},   // cislo8's last column
+                                           TPixelCase{118, 309, "1285"},   // cislo8's last row
+                                           TPixelCase{118, 310, "125"},    // below cislo8
+                                           TPixelCase{110, 300, "125"}));  // between the keys
+
+TEST_F(ClickAreaTest, DoubleClickCountsBothClicks) {
+    auto& seven = Form->FindComponent("cislo7");
+    bool reportedDouble = false;
+    seven.signal_button_press_event().connect(
+        [&](GdkEventButton* event) {
+            reportedDouble |= event->type == GDK_2BUTTON_PRESS;
+            return false;
+        },
+        false);
+    ClickArea("cislo7");
+    ClickArea("cislo7");
+    ExpectMain("77");
+    EXPECT_TRUE(reportedDouble) << "the window system did not report a double click";
+}
+
+TEST_F(ClickAreaTest, ReleaseOverAnotherAreaRunsNothing) {
+    const TComponent& seven = Component("cislo7");
+    const TComponent& eight = Component("cislo8");
+    Input().MoveTo(WindowLeft + seven.CentreX(), WindowTop + seven.CentreY());
+    Input().Press(1);
+    ReleaseOnScreen(WindowLeft + eight.CentreX(), WindowTop + eight.CentreY());
+    ClickArea("cislo9");
+    ExpectMain("9");
+}
+
+TEST_F(ClickAreaTest, RightAndMiddleButtonsRunNothing) {
+    ClickArea("cislo7", 3);
+    ClickArea("cislo7", 2);
+    ClickArea("Image2", 3);
+    ClickArea("Image12", 2);
+    ClickArea("cislo8");
+    ExpectMain("8");
+    EXPECT_TRUE(Form->get_visible());
+    EXPECT_EQ(Input().WmState(Xid()), 1);
+}
+
+TEST_F(ClickAreaTest, ClickKeepsTheFocusAndTheKeyboardWorks) {
+    ClickArea("cislo4");
+    ExpectMain("4");
+    EXPECT_EQ(Form->get_focus(), nullptr);
+    EXPECT_TRUE(Form->is_active());
+    Input().Key(XK_2);
+    ExpectMain("42");
+}
+
+}  // namespace
+
+}  // namespace marvolt::test

@@ -1,0 +1,156 @@
+// The program as the user starts it: its window on the desktop, the end
+// through the close button, and a start without any display.
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "LoopbackServer.h"
+#include "Program.h"
+#include "XInput.h"
+#include "XServer.h"
+
+namespace marvolt::test {
+
+namespace {
+
+constexpr auto Patience = std::chrono::seconds(20);
+
+// The calculator on a display (none for ""), its strip's address a closed port: the strip
+// shows its quiet message, and no test reaches out of this machine.
+TProgram Calculator(const std::string& display, TEnvironment environment = {},
+                    const std::string& errors = "") {
+    environment.push_back({"DISPLAY", display.empty() ? std::nullopt : std::optional(display)});
+    environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
+    environment.push_back(
+        {"MARVOLT_STRIP_URL",
+         "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php"});
+    return TProgram({MARVOLT_BINARY}, environment, "", errors);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Waits for the program's window; None if it never appears.
+::Window AwaitWindow(TXInput& input) {
+    const auto deadline = std::chrono::steady_clock::now() + Patience;
+    ::Window window = None;
+    while ((window = input.FindTopLevel("Marvolt")) == None &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return window;
+}
+
+// How many pixels of a rectangle of the window (in its own pixels) differ
+// from the picture file, the see-through ones aside, once the window has had
+// time to draw.
+int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, int left, int top,
+                           int width, int height) {
+    GError* error = nullptr;
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file(file, &error);
+    if (!picture) throw std::runtime_error(error->message);
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    const auto differentPixels = [&] {
+        const auto shown = input.Pixels(x + left, y + top, width, height);
+        int different = 0;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                const guint8* p = gdk_pixbuf_get_pixels(picture) +
+                                  (top + row) * gdk_pixbuf_get_rowstride(picture) +
+                                  (left + column) * gdk_pixbuf_get_n_channels(picture);
+                if (p[0] == 172 && p[1] == 172 && p[2] == 172) continue;  // see-through
+                const std::uint32_t pixel = shown.at(std::size_t(row) * width + column);
+                different += pixel != (std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2]);
+            }
+        return different;
+    };
+    // The window may be shown a moment before it is first drawn.
+    int different = differentPixels();
+    for (const auto deadline = std::chrono::steady_clock::now() + Patience;
+         different != 0 && std::chrono::steady_clock::now() < deadline;
+         different = differentPixels())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    g_object_unref(picture);
+    return different;
+}
+
+TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
+    TXServer server;
+    TProgram program = Calculator(server.Name());
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+
+    EXPECT_EQ(input.Title(window), "Marvolt");
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    EXPECT_EQ(x, 304);
+    EXPECT_EQ(y, 134);
+
+    input.Click(x + 390, y + 18);  // the drawn close button
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// At a scale of 2 the window draws the double-size picture pixel for pixel,
+// and its click areas keep their places in logical pixels.
+TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
+    TXServer server(false, "2048x1536x24");
+    TProgram program = Calculator(server.Name(), {{"GDK_SCALE", "2"}});
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(input.Connection, window, &attributes);
+    EXPECT_EQ(attributes.width, 832);
+    EXPECT_EQ(attributes.height, 998);
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    EXPECT_EQ(x, 608);
+    EXPECT_EQ(y, 268);
+
+    // The attendant's head.
+    EXPECT_EQ(PixelsUnlikeThePicture(input, window, SKIN_2X, 460, 20, 300, 200), 0);
+
+    input.Click(x + 2 * 390, y + 2 * 18);  // the drawn close button, in logical pixels
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
+    const std::string errors = ::testing::TempDir() + "marvolt-no-display.txt";
+    std::remove(errors.c_str());
+    TProgram program = Calculator("", {}, errors);
+    EXPECT_EQ(program.ExitCode(), 1);
+    EXPECT_NE(ReadFile(errors).find("cannot open a display"), std::string::npos)
+        << ReadFile(errors);
+}
+
+// A strip that fails before the window is first drawn (here its web
+// engine is missing) shows its message and leaves the rest of the window be.
+TEST(Program, WithoutItsWebEngineTheWindowStillDrawsThePicture) {
+    TXServer server;
+    TProgram program =
+        Calculator(server.Name(), {{"MARVOLT_WEBVIEW_MODULE", "/nonexistent/marvolt-webview.so"}});
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    // The pump's top with its screen, and the attendant.
+    EXPECT_EQ(PixelsUnlikeThePicture(input, window, SKIN_1X, 40, 0, 374, 100), 0);
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    input.Click(x + 390, y + 18);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+}  // namespace
+
+}  // namespace marvolt::test

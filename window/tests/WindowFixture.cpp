@@ -1,0 +1,94 @@
+#include "WindowFixture.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace marvolt::test {
+
+namespace {
+
+// Button releases that reached the toolkit.  The window manager holds each
+// press until it has seen it, so a test waits for the release before it
+// moves the pointer on.
+unsigned Releases = 0;
+
+void CountReleases(GdkEvent* event, gpointer) {
+    if (event->type == GDK_BUTTON_RELEASE) ++Releases;
+    gtk_main_do_event(event);
+}
+
+}  // namespace
+
+void WindowTest::SetUp() {
+    OpenForm();
+    ASSERT_TRUE(PumpUntil([this] {
+        return Form->get_window() && Input().WmState(Xid()) == 1 && Form->is_active();
+    })) << "the window was not shown and focused";
+}
+
+void WindowTest::OpenForm() {
+    gdk_event_handler_set(CountReleases, nullptr, nullptr);
+    Form = TMarvoltForm::Create();
+    Form->show();
+}
+
+void WindowTest::TearDown() {
+    Form.reset();
+    Settle();
+}
+
+void WindowTest::Settle() {
+    Input().Sync();
+    gdk_display_sync(gdk_display_get_default());
+    while (gtk_events_pending()) gtk_main_iteration_do(false);
+}
+
+bool WindowTest::PumpUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        Settle();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void WindowTest::ClickArea(const std::string& name, unsigned button) {
+    const TComponent& area = Component(name);
+    ClickAt(area.CentreX(), area.CentreY(), button);
+}
+
+void WindowTest::ClickAt(int x, int y, unsigned button) {
+    ClickOnScreen(WindowLeft + x, WindowTop + y, button);
+}
+
+void WindowTest::ClickOnScreen(int x, int y, unsigned button) {
+    Input().MoveTo(x, y);
+    Input().Press(button);
+    ReleaseOnScreen(x, y, button);
+}
+
+void WindowTest::ReleaseOnScreen(int x, int y, unsigned button) {
+    const unsigned before = Releases;
+    Input().MoveTo(x, y);
+    Input().Release(button);
+    ASSERT_TRUE(PumpUntil([before] { return Releases > before; }))
+        << "no release at " << x << "," << y;
+}
+
+void WindowTest::ExpectMain(const std::string& text) {
+    PumpUntil([&] { return Form->MainText() == text; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Settle();
+    EXPECT_EQ(Form->MainText(), text);
+}
+
+bool WindowTest::HasAbove(::Window window) {
+    const auto state = Input().WindowState(window);
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
+}
+
+}  // namespace marvolt::test

@@ -1,0 +1,65 @@
+// The window tests run the real main window in this process on a private
+// X server with a window manager, work it with XTest input at screen
+// coordinates and read what its widgets show.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Layout.h"
+#include "MainDlg.h"
+
+// Xlib after every gtkmm header: its macros clash with gtkmm's names.
+#include <gdk/gdkx.h>
+
+#include "XInput.h"
+
+namespace marvolt::test {
+
+// The window's corner on a 1024 x 768 screen.
+constexpr int WindowLeft = 304, WindowTop = 134;
+
+// The test display's input connection; set up by the test program's main.
+TXInput& Input();
+
+// The theme the test program's user has chosen for other programs.
+constexpr char UserTheme[] = "Desktop:dark";
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the window and asks for it to be shown; SetUp then waits
+    // until it is on screen and holds the focus.
+    void OpenForm();
+
+    ::Window Xid() const { return gdk_x11_window_get_xid(Form->get_window()->gobj()); }
+
+    // Runs the main loop until nothing more is waiting.
+    void Settle();
+    // Runs the main loop until the condition holds; false if it never does.
+    bool PumpUntil(const std::function<bool()>& condition);
+
+    // A click at the centre of a click area, or at a window pixel, that
+    // returns when the window has got the button's release.
+    void ClickArea(const std::string& name, unsigned button = 1);
+    void ClickAt(int x, int y, unsigned button = 1);
+    // The same at a screen position, for any window.
+    void ClickOnScreen(int x, int y, unsigned button = 1);
+    // Moves the pointer and releases the button there, then waits as above.
+    void ReleaseOnScreen(int x, int y, unsigned button = 1);
+
+    // Waits for the main display to show the text, then lets every input
+    // sent so far arrive and checks the text again.
+    void ExpectMain(const std::string& text);
+
+    bool HasAbove(::Window window);
+
+    std::unique_ptr<TMarvoltForm> Form;
+};
+
+}  // namespace marvolt::test

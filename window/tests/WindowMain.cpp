@@ -1,0 +1,54 @@
+// The window tests' program: starts a private X server with a window
+// manager, starts the toolkit on it and runs the tests.
+
+#include <glibmm/miscutils.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/main.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "LoopbackServer.h"
+#include "NumberText.h"
+#include "Theme.h"
+#include "WindowFixture.h"
+#include "XServer.h"
+
+namespace marvolt::test {
+
+namespace {
+std::unique_ptr<TXInput> TestInput;
+}
+
+TXInput& Input() {
+    return *TestInput;
+}
+
+}  // namespace marvolt::test
+
+int main(int argc, char* argv[]) {
+    testing::InitGoogleTest(&argc, argv);
+    marvolt::test::TXServer server(true);
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    // The strip's web view from the module in this build tree.
+    setenv("MARVOLT_WEBVIEW_MODULE", MARVOLT_WEBVIEW_MODULE, 0);
+    // Nothing listens there: the strip shows its quiet message, and no test
+    // reaches out of this machine.
+    const std::string offline =
+        "http://127.0.0.1:" + std::to_string(marvolt::test::TLoopbackServer::ClosedPort()) +
+        "/marvolt.php";
+    setenv("MARVOLT_STRIP_URL", offline.c_str(), 1);
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    Gtk::Main kit(argc, argv);
+    Glib::set_application_name("Marvolt");
+    setenv("GTK_THEME", marvolt::test::UserTheme, 1);
+    marvolt::UseOwnTheme();
+    marvolt::SetDecimalMark('.');
+    marvolt::test::TestInput = std::make_unique<marvolt::test::TXInput>(server.Name());
+    const int result = RUN_ALL_TESTS();
+    marvolt::test::TestInput.reset();
+    return result;
+}

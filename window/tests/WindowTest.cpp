@@ -1,0 +1,241 @@
+// The window itself: its components, placement, layer, shape, error box
+// and minimise.
+
+#include <atkmm/object.h>
+#include <gtkmm/fixed.h>
+#include <gtkmm/image.h>
+#include <gtkmm/messagedialog.h>
+
+#include "NumberText.h"
+#include "Skin.h"
+#include "WindowFixture.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace marvolt::test {
+
+namespace {
+
+using WindowShape = WindowTest;
+
+// The layout's children, bottom to top.
+const std::vector<std::string> StackingOrder{
+    "Image1",       "Label1",      "Label2",  "ClearButton", "BackButton",     "PercentButton",
+    "DivideButton", "Button7",     "Button8", "Button9",     "MultiplyButton", "MinusButton",
+    "Button6",      "Button5",     "Button4", "Button1",     "Button2",        "Button3",
+    "PlusButton",   "EqualButton", "EuroSB",  "PointButton", "Button0",        "NegativeButton",
+    "Image2",       "Image3",      "Image4",  "Image5",      "cislo0",         "cislo1",
+    "cislo4",       "cislo7",      "cislo8",  "cislo5",      "cislo2",         "cislo9",
+    "cislo6",       "cislo3",      "echange", "Image6",      "Image7",         "Image8",
+    "Image9",       "Image10",     "Image11", "Image12",     "WebBrowser1",    "OtherPanel",
+    "DisplayPanel"};
+
+std::string NameOf(Gtk::Widget& widget) {
+    return gtk_buildable_get_name(GTK_BUILDABLE(widget.gobj()));
+}
+
+Gtk::Allocation Rectangle(int x, int y, int width, int height) {
+    return Gtk::Allocation(x, y, width, height);
+}
+
+// The pointer shape over a click area: the one of the input window that
+// the area owns.
+Glib::RefPtr<Gdk::Cursor> PointerOver(Gtk::Widget& area) {
+    for (const auto& child : area.get_window()->get_children()) {
+        gpointer owner = nullptr;
+        child->get_user_data(&owner);
+        if (owner == area.gobj()) return child->get_cursor();
+    }
+    return {};
+}
+
+bool SameRectangle(const Gtk::Allocation& a, const Gtk::Allocation& b) {
+    return a.get_x() == b.get_x() && a.get_y() == b.get_y() && a.get_width() == b.get_width() &&
+           a.get_height() == b.get_height();
+}
+
+TEST_F(WindowShape, ComponentsLieInTheirOrderAtTheirPlaces) {
+    auto* layout = dynamic_cast<Gtk::Fixed*>(Form->get_child());
+    ASSERT_NE(layout, nullptr);
+    std::vector<std::string> names;
+    for (auto* child : layout->get_children()) names.push_back(NameOf(*child));
+    EXPECT_EQ(names, StackingOrder);
+    for (const TComponent& area : ClickAreas()) {
+        auto& widget = Form->FindComponent(area.Name);
+        EXPECT_TRUE(SameRectangle(widget.get_allocation(),
+                                  Rectangle(area.Left, area.Top, area.Width, area.Height)))
+            << area.Name;
+        EXPECT_FALSE(widget.get_can_focus()) << area.Name;
+        EXPECT_EQ(widget.get_accessible()->get_role(), Atk::ROLE_PUSH_BUTTON) << area.Name;
+        EXPECT_EQ(widget.get_accessible()->get_name(), area.AccessibleName) << area.Name;
+        EXPECT_TRUE(PointerOver(widget)) << area.Name << " shows no hand pointer";
+    }
+    EXPECT_FALSE(Form->get_window()->get_cursor()) << "the picture shows the hand pointer";
+    EXPECT_EQ(Form->FindComponent("DisplayPanelCaption").get_accessible()->get_name(), "0");
+    EXPECT_EQ(Form->DisplayPanel.Box.get_accessible()->get_name(), "main display");
+    EXPECT_EQ(Form->FindComponent("cislo7").get_accessible()->get_name(), "7");
+    EXPECT_EQ(Form->FindComponent("echange").get_accessible()->get_name(), "swap currencies");
+    const auto display = Form->DisplayPanel.Box.get_allocation();
+    EXPECT_TRUE(SameRectangle(display, Rectangle(88, 145, 113, 21)))
+        << display.get_x() << "," << display.get_y() << " " << display.get_width() << "x"
+        << display.get_height();
+    EXPECT_TRUE(SameRectangle(Form->OtherPanel.Box.get_allocation(), Rectangle(88, 192, 113, 21)));
+    EXPECT_TRUE(SameRectangle(Form->WebBrowser1.get_allocation(), Rectangle(10, 452, 393, 38)));
+    EXPECT_EQ(Form->Label1.get_allocation().get_x(), 86);
+    EXPECT_EQ(Form->Label1.get_allocation().get_y(), 126);
+    EXPECT_EQ(Form->Label2.get_allocation().get_y(), 173);
+    EXPECT_FALSE(Form->FindComponent("PlusButton").get_visible());
+}
+
+TEST_F(WindowShape, StartsWithZeroAndTheCurrencyLabels) {
+    EXPECT_EQ(Form->MainText(), "0");
+    EXPECT_EQ(Form->Label1.get_text(), "SKK");
+    EXPECT_EQ(Form->Label2.get_text(), "EURO");
+    PumpUntil([this] { return Form->OtherPanel.Caption() == "0.00"; });
+    EXPECT_EQ(Form->OtherPanel.Caption(), "0.00");
+}
+
+// A text wider than the display keeps its right end on the inner right edge
+// and loses its leftmost characters, without an ellipsis.
+TEST_F(WindowShape, DisplayCutsALongTextAtItsLeftEdge) {
+    for (const KeySym key : {XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9,
+                             XK_9, XK_9, XK_9, XK_plus, XK_1, XK_equal})
+        Input().Key(key);
+    ExpectMain("1000000000000000.00");
+    auto& caption = dynamic_cast<Gtk::Label&>(Form->FindComponent("DisplayPanelCaption"));
+    const int inside = Form->FindComponent("DisplayPanelClip").get_allocated_width();
+    const auto text = caption.get_allocation();  // within the display's inside
+    EXPECT_EQ(caption.get_ellipsize(), Pango::ELLIPSIZE_NONE);
+    EXPECT_LT(text.get_x(), 0) << "the leftmost characters are not cut off";
+    EXPECT_EQ(text.get_x() + text.get_width(), inside);
+}
+
+TEST_F(WindowShape, IsCentredOnTheDesktopAboveOtherWindows) {
+    int x = 0, y = 0;
+    Input().Origin(Xid(), x, y);
+    EXPECT_EQ(x, WindowLeft);
+    EXPECT_EQ(y, WindowTop);
+    EXPECT_EQ(Form->get_width(), 416);
+    EXPECT_EQ(Form->get_height(), 499);
+    EXPECT_TRUE(HasAbove(Xid()));
+    EXPECT_FALSE(Form->get_decorated());
+    EXPECT_FALSE(Form->get_resizable());
+    EXPECT_EQ(Form->get_title(), "Marvolt");
+}
+
+// A window beneath the calculator gets the presses that the calculator's
+// shape lets through.
+class WindowBeneath {
+public:
+    WindowBeneath() {
+        Display* display = Input().Connection;
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.event_mask = ButtonPressMask;
+        Id =
+            XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, CopyFromParent,
+                          InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+        XMapWindow(display, Id);
+        XLowerWindow(display, Id);
+        XSync(display, False);
+    }
+    ~WindowBeneath() {
+        XDestroyWindow(Input().Connection, Id);
+        XSync(Input().Connection, False);
+    }
+    // The screen positions of the presses it got.
+    std::vector<std::pair<int, int>> Presses() {
+        std::vector<std::pair<int, int>> presses;
+        XSync(Input().Connection, False);
+        XEvent event;
+        while (XCheckWindowEvent(Input().Connection, Id, ButtonPressMask, &event))
+            presses.emplace_back(event.xbutton.x_root, event.xbutton.y_root);
+        return presses;
+    }
+    ::Window Id;
+};
+
+TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
+    const auto picture = skin::Picture();
+    const std::vector<std::pair<int, int>> seeThrough{{52, 325}, {414, 250}, {415, 250}, {2, 2}};
+    ASSERT_EQ(picture.At(52, 325), skin::KeyColour) << "the gap between hose and pump moved";
+    WindowBeneath beneath;
+    ClickArea("cislo1");
+    ClickAt(110, 300);  // the picture between two keys: the calculator's own
+    std::vector<std::pair<int, int>> presses, expected;
+    for (const auto& [x, y] : seeThrough) {
+        expected.emplace_back(WindowLeft + x, WindowTop + y);
+        Input().Click(WindowLeft + x, WindowTop + y);
+        PumpUntil([&] {
+            for (const auto& press : beneath.Presses()) presses.push_back(press);
+            return presses.size() >= expected.size();
+        });
+    }
+    EXPECT_EQ(presses, expected);
+    ClickArea("cislo2");
+    ExpectMain("12");
+}
+
+Gtk::MessageDialog* OpenErrorBox() {
+    for (auto* window : Gtk::Window::list_toplevels())
+        if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window); box && box->get_mapped())
+            return box;
+    return nullptr;
+}
+
+TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
+    for (const char* area : {"cislo5", "Image7", "cislo0", "Image11"}) ClickArea(area);
+    ExpectMain("Error");
+    ClickArea("echange");
+    ASSERT_TRUE(PumpUntil([] { return OpenErrorBox() != nullptr; }));
+    Gtk::MessageDialog& box = *OpenErrorBox();
+    EXPECT_EQ(box.get_title(), "Marvolt");
+    EXPECT_EQ(box.property_text().get_value(), ErrorBoxText(EConvertError("Error").what()));
+    EXPECT_EQ(box.property_message_type().get_value(), Gtk::MESSAGE_ERROR);
+    auto* icon = dynamic_cast<Gtk::Image*>(box.get_image());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->get_visible());
+    EXPECT_EQ(icon->property_icon_name().get_value(), "dialog-error");
+    EXPECT_TRUE(box.get_modal());
+    const ::Window boxId = gdk_x11_window_get_xid(box.get_window()->gobj());
+    ASSERT_TRUE(PumpUntil([&] { return Input().WmState(boxId) == 1 && !HasAbove(Xid()); }))
+        << "the window stayed above the error box";
+
+    ClickArea("Image3");  // the window takes no input while the box is open
+    auto* ok = box.get_widget_for_response(Gtk::RESPONSE_OK);
+    ASSERT_NE(ok, nullptr);
+    // The program's own theme styles the box; programs started from here
+    // get the user's theme.
+    GdkRGBA* border = nullptr;
+    gtk_style_context_get(ok->get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                          "border-top-color", &border, nullptr);
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(Gdk::RGBA(border, true).to_string(), "rgb(182,182,179)");
+    gdk_rgba_free(border);
+    EXPECT_STREQ(g_getenv("GTK_THEME"), UserTheme);
+    int x = 0, y = 0;
+    box.get_window()->get_origin(x, y);
+    const auto button = ok->get_allocation();
+    ClickOnScreen(x + button.get_x() + button.get_width() / 2,
+                  y + button.get_y() + button.get_height() / 2);
+    ASSERT_TRUE(PumpUntil([&] { return OpenErrorBox() == nullptr && HasAbove(Xid()); }));
+    EXPECT_EQ(Form->MainText(), "Error");
+    EXPECT_EQ(Form->Label1.get_text(), "SKK");
+    ClickArea("Image3");
+    ExpectMain("0");
+}
+
+TEST_F(WindowShape, MinimisesAgainAfterARestore) {
+    ClickArea("Image12");
+    ASSERT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == IconicState; }));
+    Form->present();
+    ASSERT_TRUE(
+        PumpUntil([this] { return Input().WmState(Xid()) == NormalState && Form->is_active(); }));
+    ClickArea("Image12");
+    EXPECT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == IconicState; }));
+}
+
+}  // namespace
+
+}  // namespace marvolt::test
