@@ -45,7 +45,19 @@ STONE = (128, 120, 110)
 STONE_TOP = (168, 160, 148)
 STONE_DARK = (96, 88, 80)
 
-# Key faces: five rows of four, 20 x 20 on a 30-pixel pitch from (87, 258).
+# Keys: five rows of four, each drawn 21 x 24 exactly over the window's click
+# area for it, rows on a 30-pixel pitch from y 256.  The columns are not
+# evenly spaced, and the top row's second key sits 2 pixels left of the one
+# below it, as the click areas do.
+KEY_SIZE = (21, 24)
+KEY_TOP = 256
+KEY_LEFTS = [
+    [86, 116, 146, 178],
+    [86, 118, 146, 178],
+    [86, 118, 146, 178],
+    [86, 118, 146, 178],
+    [86, 118, 146, 178],
+]
 KEY_LABELS = [
     ["C", "\u2190", "%", "/"],
     ["7", "8", "9", "\u00d7"],
@@ -319,7 +331,7 @@ def draw_pump(cr):
     cr.fill()
     for row, labels in enumerate(KEY_LABELS):
         for col, label in enumerate(labels):
-            draw_key(cr, 87 + 30 * col, 258 + 30 * row, label)
+            draw_key(cr, KEY_LEFTS[row][col], KEY_TOP + 30 * row, label)
 
     # Rivets and a trim line between screen and keypad.
     rgb(cr, ORANGE_DEEP)
@@ -333,38 +345,41 @@ def draw_pump(cr):
 
 
 def draw_key(cr, x, y, label):
-    # Shadow on the panel, then a bevel around the face: light above and
-    # left, dark below and right.
-    box(cr, x, y, x + 23, y + 23)
-    rgb(cr, ORANGE_DARK)
-    cr.fill()
-    box(cr, x - 2, y - 2, x + 21, y + 21)
+    # The key fills its 21 x 24 box from (x, y): a dark rim, inside it a
+    # bevel, light above and left, dark below and right, then the face,
+    # 17 x 20 from (x + 2, y + 2).  Nothing is drawn outside the box, so
+    # every visible pixel of the key lies on its click area.
+    w, h = KEY_SIZE
+    box(cr, x, y, x + w - 1, y + h - 1)
     rgb(cr, (30, 30, 34))
     cr.fill()
-    box(cr, x - 1, y - 1, x + 20, y + 20)
+    box(cr, x + 1, y + 1, x + w - 2, y + h - 2)
     rgb(cr, (112, 116, 126))
     cr.fill()
-    box(cr, x, y, x + 20, y + 20)
+    box(cr, x + 2, y + 2, x + w - 2, y + h - 2)
     rgb(cr, (26, 27, 31))
     cr.fill()
-    box(cr, x, y, x + 19, y + 19)
+    fx, fy = x + 2, y + 2
+    box(cr, fx, fy, x + w - 3, y + h - 3)
     rgb(cr, KEY_FACE)
     cr.fill()
-    cx, cy = x + 10, y + 10
+    # The face's centre: the middle of pixel column fx + 8, between rows
+    # fy + 9 and fy + 10.
+    cx, cy = fx + 8.5, fy + 10
     if label == "EUR/SKK":
         text(cr, "EUR", cx, cy - 4.5, 6.5, WHITE, anchor="centre")
         text(cr, "SKK", cx, cy + 4.5, 6.5, WHITE, anchor="centre")
     elif label == ".":
-        box(cr, x + 9, y + 13, x + 11, y + 15)
+        box(cr, fx + 7, fy + 13, fx + 9, fy + 15)
         rgb(cr, WHITE)
         cr.fill()
     elif label == "\u2212":
-        box(cr, x + 5, y + 9, x + 14, y + 10)
+        box(cr, fx + 4, fy + 9, fx + 12, fy + 10)
         rgb(cr, WHITE)
         cr.fill()
     elif label == "\u2190":
-        box(cr, x + 7, y + 9, x + 15, y + 10)
-        poly(cr, [(x + 3, y + 10), (x + 9, y + 4), (x + 9, y + 16)])
+        box(cr, fx + 6, fy + 9, fx + 14, fy + 10)
+        poly(cr, [(fx + 2, fy + 10), (fx + 8, fy + 4), (fx + 8, fy + 16)])
         rgb(cr, WHITE)
         cr.fill()
     else:

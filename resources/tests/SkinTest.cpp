@@ -5,13 +5,16 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Layout.h"
@@ -243,24 +246,124 @@ TEST_P(SkinRendering, NoClickAreaHasTheKeyColour) {
     }
 }
 
-TEST_P(SkinRendering, KeyFacesAreDarkWithWhiteSymbols) {
-    for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 4; ++col) {
-            const int x = 87 + 30 * col, y = 258 + 30 * row;
-            const std::string key = "key face at " + std::to_string(x) + ',' + std::to_string(y);
-            for (const Box& corner :
-                 {Box{x, y, x, y}, Box{x + 19, y, x + 19, y}, Box{x, y + 19, x, y + 19},
-                  Box{x + 19, y + 19, x + 19, y + 19}})
-                expectFilled(key.c_str(), corner, keyFace);
-            int symbol = 0, foreign = 0;
-            forEachPixel({x, y, x + 19, y + 19}, scale(), [&](int px, int py) {
-                const Rgb c = image().at(px, py);
-                symbol += c == white;
-                foreign += c.r < keyFace.r || c.g < keyFace.g || c.b < keyFace.b;
-            });
-            EXPECT_GT(symbol, 0) << key << " has no white symbol";
-            EXPECT_EQ(foreign, 0) << key << " has pixels darker than its face";
+// The keypad's click areas: all but the window buttons.
+const std::vector<marvolt::test::TComponent>& keypadAreas() {
+    static const auto areas = marvolt::test::KeypadAreas();
+    return areas;
+}
+
+Box areaBox(const marvolt::test::TComponent& area) {
+    return {area.Left, area.Top, area.Left + area.Width - 1, area.Top + area.Height - 1};
+}
+
+Box grown(const Box& box, int by) {
+    return {box.x0 - by, box.y0 - by, box.x1 + by, box.y1 + by};
+}
+
+std::string describe(const Box& box) {
+    return std::to_string(box.x0) + ',' + std::to_string(box.y0) + " .. " + std::to_string(box.x1) +
+           ',' + std::to_string(box.y1);
+}
+
+// Whether a pixel is part of a drawn key: keys are greys from near black to
+// white, the keypad panel behind them is orange, light to deep, whose red
+// always exceeds its blue by well over a hundred.
+bool isKeyPixel(Rgb c) {
+    const int high = std::max({c.r, c.g, c.b});
+    const int low = std::min({c.r, c.g, c.b});
+    return high - low <= 64;
+}
+
+// How far around its click area a key's pixels are looked for: half the
+// narrowest gap between two areas (6 pixels, between rows), so a key's
+// search never reaches the area of the key next to it.
+constexpr int keySearchMargin = 3;
+
+// How far around the keypad's click areas the panel is scanned: that far
+// out it is still orange, inside its rim and above the pump's foot.
+constexpr int panelMargin = 4;
+
+Box keypadBox() {
+    Box box = areaBox(keypadAreas().front());
+    for (const auto& area : keypadAreas()) {
+        const Box a = areaBox(area);
+        box = {std::min(box.x0, a.x0), std::min(box.y0, a.y0), std::max(box.x1, a.x1),
+               std::max(box.y1, a.y1)};
+    }
+    return box;
+}
+
+// Each key is drawn over its click area and fills it: the box around the
+// key's pixels lies inside the area, each of its edges at most one 1x pixel
+// in from the area's, so a click anywhere on the key lands on it.
+TEST_P(SkinRendering, KeysFillTheirClickAreas) {
+    const int s = scale();
+    for (const auto& area : keypadAreas()) {
+        const Box a = areaBox(area);
+        Box key{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+        forEachPixel(grown(a, keySearchMargin), s, [&](int x, int y) {
+            if (isKeyPixel(image().at(x, y)))
+                key = {std::min(key.x0, x), std::min(key.y0, y), std::max(key.x1, x),
+                       std::max(key.y1, y)};
+        });
+        if (key.x0 > key.x1) {
+            ADD_FAILURE() << area.Name << ": no key drawn at " << describe(a);
+            continue;
         }
+        // The area in the rendering's pixels.
+        const Box r{a.x0 * s, a.y0 * s, (a.x1 + 1) * s - 1, (a.y1 + 1) * s - 1};
+        const std::string where = std::string(area.Name) + ": key drawn at " + describe(key) +
+                                  ", click area " + describe(r);
+        EXPECT_GE(key.x0, r.x0) << where << " (left edge outside)";
+        EXPECT_LE(key.x0, r.x0 + s) << where << " (left edge too far in)";
+        EXPECT_GE(key.y0, r.y0) << where << " (top edge outside)";
+        EXPECT_LE(key.y0, r.y0 + s) << where << " (top edge too far in)";
+        EXPECT_LE(key.x1, r.x1) << where << " (right edge outside)";
+        EXPECT_GE(key.x1, r.x1 - s) << where << " (right edge too far in)";
+        EXPECT_LE(key.y1, r.y1) << where << " (bottom edge outside)";
+        EXPECT_GE(key.y1, r.y1 - s) << where << " (bottom edge too far in)";
+    }
+}
+
+// Nothing of any key, shadow or bevel, lies on the panel between the click
+// areas, where a click would miss.
+TEST_P(SkinRendering, NoKeyPixelLiesOutsideTheClickAreas) {
+    const int s = scale();
+    int outside = 0;
+    forEachPixel(grown(keypadBox(), panelMargin), s, [&](int x, int y) {
+        if (!isKeyPixel(image().at(x, y))) return;
+        for (const auto& area : keypadAreas()) {
+            const Box a = areaBox(area);
+            if (x / s >= a.x0 && x / s <= a.x1 && y / s >= a.y0 && y / s <= a.y1) return;
+        }
+        if (outside++ == 0)
+            ADD_FAILURE() << "key pixel " << image().at(x, y) << " at " << x << ',' << y
+                          << " lies on no click area";
+    });
+    EXPECT_EQ(outside, 0);
+}
+
+// Inside its rim and bevel, each key's face is dark, with a white symbol
+// anti-aliased onto it and nothing darker than the face.
+TEST_P(SkinRendering, KeyFacesAreDarkWithWhiteSymbols) {
+    constexpr int rim = 3;  // the rim and bevel, and the pixel a key may stand in
+    for (const auto& area : keypadAreas()) {
+        const Box face = grown(areaBox(area), -rim);
+        const std::string key = std::string(area.Name) + " face";
+        for (const Box& corner :
+             {Box{face.x0, face.y0, face.x0, face.y0}, Box{face.x1, face.y0, face.x1, face.y0},
+              Box{face.x0, face.y1, face.x0, face.y1}, Box{face.x1, face.y1, face.x1, face.y1}})
+            expectFilled(key.c_str(), corner, keyFace);
+        int symbol = 0, foreign = 0;
+        forEachPixel(face, scale(), [&](int px, int py) {
+            const Rgb c = image().at(px, py);
+            symbol += c == white;
+            foreign += c.r < keyFace.r || c.g < keyFace.g || c.b < keyFace.b;
+        });
+        EXPECT_GT(symbol, 0) << key << " has no white symbol";
+        EXPECT_EQ(foreign, 0) << key << " has pixels darker than itself";
+    }
 }
 
 TEST_P(SkinRendering, WebStripIsWhiteInsideAnOrangeFrame) {
