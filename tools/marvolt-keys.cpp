@@ -19,7 +19,7 @@ namespace {
 using namespace marvolt;
 
 constexpr std::string_view Usage =
-    "usage: marvolt-keys [--decimal-mark C] < KEYS\n"
+    "usage: marvolt-keys [--decimal-mark . | ,] < KEYS\n"
     "\n"
     "Works the calculator from standard input (UTF-8), one input per character:\n"
     "  \\n or \\r   the Enter key\n"
@@ -29,7 +29,7 @@ constexpr std::string_view Usage =
     "After each input prints one line of five tab-separated fields: main display,\n"
     "second display after the next timer tick, Label1, Label2, error box text.\n"
     "\n"
-    "  --decimal-mark C  use the character C as the decimal mark\n"
+    "  --decimal-mark M  use M, a point or a comma, as the decimal mark\n"
     "                    (default: the decimal separator of the locale)\n"
     "  --help            show this text\n";
 
@@ -93,8 +93,11 @@ int main(int argc, char* argv[]) {
         if (arg != "--decimal-mark") return UsageError("unknown argument: " + std::string(arg));
         if (++i == argc) return UsageError("--decimal-mark needs a character");
         const std::string_view mark = argv[i];
-        if (mark.size() != 1 || static_cast<unsigned char>(mark[0]) > 0x7F)
-            return UsageError("the decimal mark must be one ASCII character");
+        // Any other character would also be a key of the keyboard map or of
+        // the number texts, and the results would silently be wrong.
+        if (mark != "." && mark != ",")
+            return UsageError("the decimal mark must be \".\" or \",\", not \"" +
+                              std::string(mark) + "\"");
         SetDecimalMark(mark[0]);
     }
 

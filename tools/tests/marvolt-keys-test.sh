@@ -55,6 +55,15 @@ LINES
 check "comma mark" "$expected" '1.,5+1=' --decimal-mark ,
 
 "$tool" --help | grep -q '^usage: marvolt-keys' || { echo "FAILED: --help" >&2; failed=1; }
-if "$tool" --decimal-mark ab </dev/null 2>/dev/null; then echo "FAILED: bad mark accepted" >&2; failed=1; fi
+# Only a point or a comma is a decimal mark; anything else is refused with
+# exit status 2 and a message, before any input is read.
+for mark in ab 1 E e - + ' ' '' C _ '$' ';'; do
+    status=0
+    message=$(printf '5/2=*1=' | "$tool" --decimal-mark "$mark" 2>&1 >/dev/null) || status=$?
+    if [ "$status" != 2 ] || ! printf '%s' "$message" | grep -q 'decimal mark must be'; then
+        echo "FAILED: decimal mark \"$mark\" gave status $status: $message" >&2
+        failed=1
+    fi
+done
 
 exit $failed
