@@ -72,10 +72,10 @@ void TXInput::Click(int x, int y, unsigned button) {
     Release(button);
 }
 
-void TXInput::Key(KeySym symbol, bool withControl) {
+void TXInput::Key(KeySym symbol, bool withControl, bool withShift) {
     const KeyCode code = XKeysymToKeycode(Connection, symbol);
     if (code == 0) throw std::runtime_error("no key types " + std::string(XKeysymToString(symbol)));
-    const bool shifted = XkbKeycodeToKeysym(Connection, code, 0, 0) != symbol;
+    const bool shifted = withShift || XkbKeycodeToKeysym(Connection, code, 0, 0) != symbol;
     const KeyCode shift = XKeysymToKeycode(Connection, XK_Shift_L);
     const KeyCode control = XKeysymToKeycode(Connection, XK_Control_L);
     if (withControl) XTestFakeKeyEvent(Connection, control, True, CurrentTime);
@@ -134,20 +134,27 @@ pid_t TXInput::Pid(Window window) {
     return pid.empty() ? 0 : pid.front();
 }
 
+// A window manager puts each top-level window into a frame of its own, so
+// the windows of the root and their children are looked at.
 Window TXInput::FindTopLevel(const std::string& windowClass) {
-    Window root = None, parent = None, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(Connection, DefaultRootWindow(Connection), &root, &parent, &children, &count);
-    Window found = None;
-    for (unsigned i = 0; i < count && found == None; ++i) {
-        XWindowAttributes attributes{};
-        if (Class(children[i]) == windowClass &&
-            XGetWindowAttributes(Connection, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
+    const auto find = [&](Window parentWindow, int depth, auto& self) -> Window {
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(Connection, parentWindow, &root, &parent, &children, &count)) return None;
+        Window found = None;
+        for (unsigned i = 0; i < count && found == None; ++i) {
+            XWindowAttributes attributes{};
+            if (Class(children[i]) == windowClass &&
+                XGetWindowAttributes(Connection, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                found = children[i];
+            else if (depth > 0)
+                found = self(children[i], depth - 1, self);
+        }
+        if (children) XFree(children);
+        return found;
+    };
+    return find(DefaultRootWindow(Connection), 1, find);
 }
 
 std::vector<std::uint32_t> TXInput::Pixels(int x, int y, int width, int height) {

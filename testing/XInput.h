@@ -31,8 +31,8 @@ public:
     void Click(int x, int y, unsigned button = 1);
 
     // One key press and release; Shift is held when the key symbol needs
-    // it, Ctrl when asked.
-    void Key(KeySym symbol, bool withControl = false);
+    // it or when asked, Ctrl when asked.
+    void Key(KeySym symbol, bool withControl = false, bool withShift = false);
 
     // Waits until the server has handled every request made so far.
     void Sync();

@@ -48,6 +48,11 @@ bool IsCopyKey(guint keyval, GdkModifierType state) {
                                           keyval == GDK_KEY_Insert || keyval == GDK_KEY_KP_Insert);
 }
 
+bool IsPasteKey(guint keyval, GdkModifierType state) {
+    return ((state & GDK_CONTROL_MASK) && (keyval == GDK_KEY_v || keyval == GDK_KEY_V)) ||
+           ((state & GDK_SHIFT_MASK) && !(state & GDK_CONTROL_MASK) && keyval == GDK_KEY_Insert);
+}
+
 char32_t TypedChar(guint keyval, GdkModifierType state, char decimalMark) {
     char32_t c = gdk_keyval_to_unicode(keyval);
     if (Contains(KeypadDecimal, keyval)) c = static_cast<unsigned char>(decimalMark);

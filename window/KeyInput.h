@@ -1,5 +1,6 @@
 // What a key press on the main window means before the keyboard map sees
-// it: the Enter key, the copy shortcut, or the character the key types.
+// it: the Enter key, the copy and paste shortcuts, or the character the key
+// types.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -11,6 +12,9 @@ bool IsEnterKey(guint keyval);
 
 // Ctrl+C and Ctrl+Insert: copy the main display.
 bool IsCopyKey(guint keyval, GdkModifierType state);
+
+// Ctrl+V and Shift+Insert: type the clipboard's text.
+bool IsPasteKey(guint keyval, GdkModifierType state);
 
 // The character a key types, 0 for none.  With Ctrl held a letter or one of
 // @ [ \ ] ^ _ types its control character and every other key nothing.  The

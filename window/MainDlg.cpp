@@ -8,8 +8,10 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/layout.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -74,6 +76,9 @@ std::string DigitArea(char digit) {
 }
 
 constexpr unsigned TimerInterval = 100;  // ms
+
+// The characters of the clipboard's text that a paste types, at most.
+constexpr std::size_t PasteLimit = 64;
 
 std::string ComponentName(Gtk::Widget& component) {
     const char* name = gtk_buildable_get_name(GTK_BUILDABLE(component.gobj()));
@@ -203,12 +208,25 @@ void TMarvoltForm::WireSignals() {
     PressWatch->set_propagation_phase(Gtk::PHASE_CAPTURE);
     PressWatch->set_button(0);
     PressWatch->signal_pressed().connect(sigc::mem_fun(*this, &TMarvoltForm::OnPress));
+    MoveDrag = Gtk::GestureDrag::create(*this);
+    MoveDrag->set_propagation_phase(Gtk::PHASE_CAPTURE);
+    MoveDrag->set_button(GDK_BUTTON_PRIMARY);
+    MoveDrag->signal_drag_begin().connect(sigc::mem_fun(*this, &TMarvoltForm::OnDragBegin));
+    MoveDrag->signal_drag_update().connect(sigc::mem_fun(*this, &TMarvoltForm::OnDragUpdate));
     property_scale_factor().signal_changed().connect(
         [this] { Guarded([this] { ApplySkin(marvolt::skin::Picture()); }); });
+}
+
+// The second display follows the main one within one interval of a change
+// of the main display or of the currency; while nothing changes, the timer
+// sleeps.
+void TMarvoltForm::ScheduleRefresh() {
+    if (Timer1.connected()) return;
     Timer1 = Glib::signal_timeout().connect(
         [this] {
+            Timer1.disconnect();
             Guarded([this] { Timer1Timer(); });
-            return true;
+            return false;
         },
         TimerInterval);
 }
@@ -232,6 +250,28 @@ void TMarvoltForm::OnPress(int, double, double) {
         WebBrowser1.GiveBackFocus();
 }
 
+// A press on the picture itself, not on a click area, a display or the
+// strip, followed by a drag, moves the window: with the window manager's
+// own move where there is one, with the toolkit's otherwise.  A press
+// without a drag does nothing.
+void TMarvoltForm::OnDragBegin(double, double) {
+    const GdkEvent* event = MoveDrag->get_last_event(MoveDrag->get_current_sequence());
+    DragFromPicture = event &&
+                      gtk_get_event_widget(const_cast<GdkEvent*>(event)) == GTK_WIDGET(gobj()) &&
+                      gdk_event_get_root_coords(event, &DragStart.first, &DragStart.second);
+}
+
+void TMarvoltForm::OnDragUpdate(double dx, double dy) {
+    if (!DragFromPicture) return;
+    const int threshold = get_settings()->property_gtk_dnd_drag_threshold();
+    if (std::hypot(dx, dy) < threshold) return;
+    DragFromPicture = false;
+    // The move starts where the press was, so the window follows the
+    // pointer's whole way.
+    begin_move_drag(GDK_BUTTON_PRIMARY, static_cast<int>(DragStart.first),
+                    static_cast<int>(DragStart.second), gtk_get_current_event_time());
+}
+
 // Keys of a focused child (the web strip) are the child's own; the window
 // handles keys only while it holds the focus itself.
 bool TMarvoltForm::OnKeyPress(GdkEventKey* event) {
@@ -243,6 +283,9 @@ bool TMarvoltForm::OnKeyPress(GdkEventKey* event) {
             handled = true;
         } else if (marvolt::IsCopyKey(event->keyval, state)) {
             CopyDisplay();
+            handled = true;
+        } else if (marvolt::IsPasteKey(event->keyval, state)) {
+            PasteText();
             handled = true;
         } else {
             handled = FormKeyPress(
@@ -295,6 +338,19 @@ Gtk::Button& TMarvoltForm::OperatorCarrier(char op) const {
 
 void TMarvoltForm::CopyDisplay() {
     Gtk::Clipboard::get()->set_text(DisplayPanel.Caption());
+}
+
+// The clipboard's text is typed a character at a time, through the keyboard
+// map, as if the user typed it: what maps to nothing is ignored, and the
+// typing stops at an error box.
+void TMarvoltForm::PasteText() {
+    Gtk::Clipboard::get()->request_text(sigc::track_obj(
+        [this](const Glib::ustring& text) {
+            std::size_t typed = 0;
+            for (const gunichar c : text)
+                if (typed++ == PasteLimit || !Guarded([&] { FormKeyPress(*this, c); })) break;
+        },
+        *this));
 }
 
 void TMarvoltForm::Timer1Timer() {
@@ -369,6 +425,7 @@ std::string TMarvoltForm::MainText() const {
 
 void TMarvoltForm::SetMainText(const std::string& text) {
     DisplayPanel.SetCaption(text);
+    ScheduleRefresh();
 }
 
 void TMarvoltForm::SetOtherText(const std::string& text) {
@@ -377,6 +434,7 @@ void TMarvoltForm::SetOtherText(const std::string& text) {
 
 void TMarvoltForm::SetMainCurrency(const std::string& code) {
     Label1.set_text(code);
+    ScheduleRefresh();
 }
 
 void TMarvoltForm::SetOtherCurrency(const std::string& code) {
@@ -386,14 +444,16 @@ void TMarvoltForm::SetOtherCurrency(const std::string& code) {
 // An error raised in a handler ends the handler and shows in a modal error
 // box; the program goes on with the state the handler left.
 template <class F>
-void TMarvoltForm::Guarded(F&& handler) {
+bool TMarvoltForm::Guarded(F&& handler) {
     try {
         handler();
+        return true;
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
     } catch (const Glib::Exception& error) {
         ShowErrorBox(error.what());
     }
+    return false;
 }
 
 // While the box is open the window leaves the layer above the others, so

@@ -5,6 +5,7 @@
 
 #include <gtkmm/builder.h>
 #include <gtkmm/button.h>
+#include <gtkmm/gesturedrag.h>
 #include <gtkmm/gesturemultipress.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Calculator.h"
 #include "Panel.h"
@@ -43,7 +45,7 @@ private:
 public:
     // The components that the handlers use by name.
     marvolt::TPanel OtherPanel;
-    sigc::connection Timer1;
+    sigc::connection Timer1;  // connected while a refresh is due
     Gtk::Image& Image1;
     marvolt::TPanel DisplayPanel;
     Gtk::Label& Label1;
@@ -86,19 +88,27 @@ public:
 
 private:
     void WireSignals();
+    void ScheduleRefresh();
     void SetWindowProperties();
     void ApplySkin(const marvolt::skin::TBitmap& picture);
     bool OnKeyPress(GdkEventKey* event);
     void OnPress(int count, double x, double y);
+    void OnDragBegin(double x, double y);
+    void OnDragUpdate(double dx, double dy);
     void CopyDisplay();
+    void PasteText();
     Gtk::Button& OperatorCarrier(char op) const;
+    // Runs a handler; an error it raises goes to the error box.  False then.
     template <class F>
-    void Guarded(F&& handler);
+    bool Guarded(F&& handler);
     void ShowErrorBox(const std::string& message);
 
     marvolt::TCalculator Calculator{*this};
     std::unique_ptr<Gtk::MessageDialog> ErrorBox;
     Glib::RefPtr<Gtk::GestureMultiPress> PressWatch;  // gives the keyboard back from the strip
+    Glib::RefPtr<Gtk::GestureDrag> MoveDrag;          // moves the window by its picture
+    bool DragFromPicture = false;
+    std::pair<double, double> DragStart;  // on the screen
 };
 
 // The one main window, set while it is being built.

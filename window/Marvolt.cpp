@@ -1,14 +1,18 @@
 // Marvolt: a koruna-euro calculator in one skinned window.
 //
 // The program block: starts the toolkit, builds the main window and runs
-// the message loop until the window closes.  Exit code 0 after a normal
-// end, 1 when there is no display or the start-up fails.
+// the message loop until the window closes.  One calculator runs per
+// session: a second start brings the running one to the front and ends.
+// Exit code 0 after a normal end, 1 when there is no display or the
+// start-up fails.
 
 #include <glibmm/miscutils.h>
 #include <gtk/gtk.h>
-#include <gtkmm/main.h>
+#include <gtkmm/application.h>
 
 #include <iostream>
+#include <memory>
+#include <string_view>
 
 #include "AppTitle.h"
 #include "ErrorBox.h"
@@ -17,6 +21,36 @@
 #include "Theme.h"
 
 namespace {
+
+constexpr char ApplicationId[] = "sk.marvolt.Marvolt";
+
+constexpr std::string_view Usage =
+    "usage: marvolt [--help | --version]\n"
+    "\n"
+    "A calculator in Slovak koruna and euro, in one window above the others.\n"
+    "The second display shows the amount in the other currency at 30.126 SKK\n"
+    "per EUR; the key drawn with EUR above SKK swaps the currencies.\n"
+    "\n"
+    "Click the drawn keys or type: digits, the decimal separator, + - * / %,\n"
+    "= or Enter, Backspace, C to clear.  Ctrl+C copies the main display,\n"
+    "Ctrl+V pastes into it.  Drag the picture to move the calculator.\n"
+    "Started again, it brings the running calculator to the front.\n";
+
+// Answers --help and --version, which need no display; true when it did.
+bool AnswerOption(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::cout << Usage;
+            return true;
+        }
+        if (option == "--version") {
+            std::cout << "marvolt " << MARVOLT_VERSION << "\n";
+            return true;
+        }
+    }
+    return false;
+}
 
 // The last-resort box for an error that escapes the start-up.
 int ApplicationError(const std::string& message) {
@@ -27,6 +61,7 @@ int ApplicationError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (AnswerOption(argc, argv)) return 0;
     // Keep-above, the window's shape and its placement need X11; on a
     // Wayland session the program runs through XWayland.
     gdk_set_allowed_backends("x11,*");
@@ -36,18 +71,36 @@ int main(int argc, char* argv[]) {
                   << "run it on a graphical desktop or set DISPLAY.\n";
         return 1;
     }
-    Gtk::Main kit(argc, argv);
     Glib::set_application_name(title);
     gdk_set_program_class(title.c_str());
+    int status = 0;
     try {
+        // While the process has a single thread: the session bus brings more.
         marvolt::UseOwnTheme();
         marvolt::InitDecimalMark();
-        const auto form = TMarvoltForm::Create();
-        kit.run(*form);
     } catch (const std::exception& error) {
         return ApplicationError(error.what());
-    } catch (const Glib::Exception& error) {
-        return ApplicationError(error.what());
     }
-    return 0;
+    // Where no session bus can be reached, the calculator runs on its own.
+    const auto application = Gtk::Application::create(ApplicationId);
+    std::unique_ptr<TMarvoltForm> form;
+    application->signal_activate().connect([&] {
+        if (form) {
+            form->present();
+            return;
+        }
+        try {
+            form = TMarvoltForm::Create();
+            application->add_window(*form);
+            form->show();
+        } catch (const std::exception& error) {
+            status = ApplicationError(error.what());
+        } catch (const Glib::Exception& error) {
+            status = ApplicationError(error.what());
+        }
+    });
+    // The program takes no arguments of its own.
+    char* name[] = {argv[0], nullptr};
+    const int result = application->run(1, name);
+    return status ? status : result;
 }

@@ -1,5 +1,7 @@
 // A display of the main window: a silver box with a lowered bevel whose
-// caption is one line, right-aligned and cut off at the left inner edge.
+// caption is one line, right-aligned inside the bevel.  A caption wider than
+// the display is drawn in a smaller font, just small enough to show whole:
+// a cut could hide a result's sign or its leading digits.
 #pragma once
 
 #include <gtkmm/eventbox.h>
@@ -12,8 +14,8 @@ namespace marvolt {
 
 class TPanel {
 public:
-    // The box, the clipping area inside its bevel (sized in the layout
-    // description), and the caption in it.
+    // The box, the area inside its bevel (sized in the layout description),
+    // and the caption in it.
     TPanel(Gtk::EventBox& box, Gtk::Layout& clip, Gtk::Label& caption);
 
     std::string Caption() const;
@@ -22,6 +24,7 @@ public:
     Gtk::EventBox& Box;
 
 private:
+    void Fit();
     void Align();
 
     Gtk::Layout& Clip;

@@ -103,6 +103,41 @@ INSTANTIATE_TEST_SUITE_P(
                   {XK_KP_Enter}},
                  "11.00"}));
 
+struct TPasteCase {
+    const char* Name;
+    std::string Clipboard;
+    bool ShiftInsert;  // instead of Ctrl+V
+    std::string Main;
+};
+
+std::ostream& operator<<(std::ostream& out, const TPasteCase& c) {
+    return out << c.Name;
+}
+
+class PasteTest : public WindowTest, public ::testing::WithParamInterface<TPasteCase> {};
+
+// The clipboard's text is typed as if typed on the keyboard, its first 64
+// characters at most.
+TEST_P(PasteTest, TypesTheClipboardsText) {
+    Gtk::Clipboard::get()->set_text(GetParam().Clipboard);
+    Settle();
+    if (GetParam().ShiftInsert)
+        Input().Key(XK_Insert, false, true);
+    else
+        Input().Key(XK_v, true);
+    ExpectMain(GetParam().Main);
+    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), GetParam().Clipboard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, PasteTest,
+    ::testing::Values(TPasteCase{"CtrlV", "1234.5", false, "1234.5"},
+                      TPasteCase{"ShiftInsert", "2+3=", true, "5.00"},
+                      TPasteCase{"UnmappedIgnored", "1 2\t;x#\u20ac3\n", false, "123"},
+                      TPasteCase{"First64Only", std::string(63, ' ') + "78", false, "7"},
+                      TPasteCase{"Empty", "", false, "0"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(KeyboardTest, CtrlCAndCtrlInsertCopyTheMainDisplay) {
     const auto clipboard = Gtk::Clipboard::get();
     Input().Key(XK_4);

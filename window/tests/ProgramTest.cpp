@@ -4,16 +4,22 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "LoopbackServer.h"
 #include "Program.h"
+#include "SessionBus.h"
 #include "XInput.h"
 #include "XServer.h"
+
+#include <X11/Xutil.h>
 
 namespace marvolt::test {
 
@@ -21,16 +27,26 @@ namespace {
 
 constexpr auto Patience = std::chrono::seconds(20);
 
-// The calculator on a display (none for ""), its strip's address a closed port: the strip
-// shows its quiet message, and no test reaches out of this machine.
-TProgram Calculator(const std::string& display, TEnvironment environment = {},
+// The calculator on a display (none for ""), its strip's address a closed
+// port unless the changes name one: the strip shows its quiet message, and
+// no test reaches out of this machine.
+TProgram Calculator(const std::string& display, const TEnvironment& changes = {},
                     const std::string& errors = "") {
-    environment.push_back({"DISPLAY", display.empty() ? std::nullopt : std::optional(display)});
-    environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
-    environment.push_back(
+    TEnvironment environment{
+        {"DISPLAY", display.empty() ? std::nullopt : std::optional(display)},
+        {"WAYLAND_DISPLAY", std::nullopt},
         {"MARVOLT_STRIP_URL",
-         "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php"});
+         "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php"}};
+    environment.insert(environment.end(), changes.begin(), changes.end());
     return TProgram({MARVOLT_BINARY}, environment, "", errors);
+}
+
+// Waits until the condition holds; false if it does not in time.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + Patience;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
 }
 
 std::string ReadFile(const std::string& path) {
@@ -123,6 +139,86 @@ TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
 
     input.Click(x + 2 * 390, y + 2 * 18);  // the drawn close button, in logical pixels
     EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// A press on the picture and a drag move the window also where no window
+// manager runs; the click areas move with it.
+TEST(Program, DraggingThePictureMovesTheWindowWithoutAWindowManager) {
+    TXServer server;
+    TProgram program = Calculator(server.Name());
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    // A user's press comes once the window is up, its strip settled.
+    ASSERT_TRUE(WaitFor([&] {
+        const auto strip = input.Pixels(x + 10, y + 452, 393, 38);
+        return std::any_of(strip.begin(), strip.end(),
+                           [](auto pixel) { return pixel != 0xFFFFFF; });
+    })) << "the strip does not show its quiet message";
+    input.MoveTo(x + 150, y + 120);  // the pump's screen
+    input.Press(1);
+    for (int step = 1; step <= 10; ++step) {  // at a hand's pace
+        input.MoveTo(x + 150 - 8 * step, y + 120 + 5 * step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    input.Release(1);
+    int movedX = 0, movedY = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        input.Origin(window, movedX, movedY);
+        return movedX == x - 80 && movedY == y + 50;
+    })) << movedX
+        << "," << movedY;
+    input.Click(movedX + 390, movedY + 18);  // the drawn close button, where it is now
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// One calculator per session: a second start brings the first to the front,
+// restored if it was minimised, and ends at once with 0; the page is asked
+// for once in all.
+TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
+    TXServer server(true);
+    TSessionBus bus;
+    TLoopbackServer page(200, "<!DOCTYPE html><body style=\"background:#1f7a4d\"></body>");
+    const TEnvironment environment{{"DBUS_SESSION_BUS_ADDRESS", bus.Address()},
+                                   {"MARVOLT_STRIP_URL", page.Url("/marvolt.php")}};
+    TProgram first = Calculator(server.Name(), environment);
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    ASSERT_TRUE(WaitFor([&] { return page.Requests("/marvolt.php") == 1; }));
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    input.Click(x + 358, y + 18);  // the drawn minimise button
+    ASSERT_TRUE(WaitFor([&] { return input.WmState(window) == IconicState; }));
+
+    TProgram second = Calculator(server.Name(), environment);
+    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return input.WmState(window) == NormalState; }));
+    const auto state = input.WindowState(window);
+    EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end());
+    EXPECT_TRUE(first.Running()) << "the first calculator ended";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(page.Requests("/marvolt.php"), 1);
+
+    input.Origin(window, x, y);
+    input.Click(x + 390, y + 18);
+    EXPECT_EQ(first.ExitCode(), 0);
+}
+
+// --help and --version answer without a display.
+TEST(Program, AnswersHelpAndVersionWithoutADisplay) {
+    const std::pair<const char*, const char*> cases[] = {{"--help", "usage: marvolt"},
+                                                         {"--version", "marvolt 1.0.1.1"}};
+    for (const auto& [option, answer] : cases) {
+        const std::string output = ::testing::TempDir() + "marvolt-option.txt";
+        std::remove(output.c_str());
+        TProgram program({MARVOLT_BINARY, option},
+                         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, output);
+        EXPECT_EQ(program.ExitCode(), 0) << option;
+        EXPECT_EQ(ReadFile(output).rfind(answer, 0), 0u) << option << ": " << ReadFile(output);
+    }
 }
 
 TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {

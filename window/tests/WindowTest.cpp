@@ -6,6 +6,9 @@
 #include <gtkmm/image.h>
 #include <gtkmm/messagedialog.h>
 
+#include <chrono>
+#include <thread>
+
 #include "NumberText.h"
 #include "Skin.h"
 #include "WindowFixture.h"
@@ -96,19 +99,127 @@ TEST_F(WindowShape, StartsWithZeroAndTheCurrencyLabels) {
     EXPECT_EQ(Form->OtherPanel.Caption(), "0.00");
 }
 
-// A text wider than the display keeps its right end on the inner right edge
-// and loses its leftmost characters, without an ellipsis.
-TEST_F(WindowShape, DisplayCutsALongTextAtItsLeftEdge) {
-    for (const KeySym key : {XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9,
-                             XK_9, XK_9, XK_9, XK_plus, XK_1, XK_equal})
+// Where a display's text is drawn inside its bevel, in pixels of that
+// inside: the box around every pixel that is not silver.
+struct TInk {
+    int Left = 0, Top = 0, Right = -1, Bottom = -1;
+    bool Any() const { return Right >= Left; }
+    int Height() const { return Bottom - Top + 1; }
+    bool operator==(const TInk&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TInk& ink) {
+    return out << "ink " << ink.Left << "," << ink.Top << " .. " << ink.Right << "," << ink.Bottom;
+}
+
+TInk InkOf(const std::string& display) {
+    const TComponent& panel = Component(display);
+    const int left = panel.Left + 1, top = panel.Top + 1, width = panel.Width - 2,
+              height = panel.Height - 2;
+    const auto pixels = Input().Pixels(WindowLeft + left, WindowTop + top, width, height);
+    TInk ink{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels.at(std::size_t(y) * width + x) != 0xC0C0C0)
+                ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x),
+                       std::max(ink.Bottom, y)};
+    return ink;
+}
+
+// A text wider than its display is drawn smaller, just small enough to show
+// whole: nothing of it in the first column inside the bevel, its right end
+// where a text that fits has it.  The text itself does not change, and a
+// text that fits keeps the display's font.
+TEST_F(WindowShape, DisplaysShowEveryTextWholeInASmallerFontWhereItIsWide) {
+    ASSERT_TRUE(PumpUntil([] { return InkOf("DisplayPanel").Any(); }));
+    const TInk zero = InkOf("DisplayPanel");
+    const int inside = Component("DisplayPanel").Width - 2;
+    EXPECT_GE(zero.Right, inside - 3) << zero;
+
+    for (const KeySym key : {XK_0, XK_minus, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9, XK_9,
+                             XK_9, XK_9, XK_9, XK_9, XK_9, XK_equal})
         Input().Key(key);
-    ExpectMain("1000000000000000.00");
-    auto& caption = dynamic_cast<Gtk::Label&>(Form->FindComponent("DisplayPanelCaption"));
-    const int inside = Form->FindComponent("DisplayPanelClip").get_allocated_width();
-    const auto text = caption.get_allocation();  // within the display's inside
-    EXPECT_EQ(caption.get_ellipsize(), Pango::ELLIPSIZE_NONE);
-    EXPECT_LT(text.get_x(), 0) << "the leftmost characters are not cut off";
-    EXPECT_EQ(text.get_x() + text.get_width(), inside);
+    ExpectMain("-99999999999999.00");
+    ASSERT_TRUE(PumpUntil([&] { return InkOf("DisplayPanel").Left < zero.Left - 50; }));
+    const TInk wide = InkOf("DisplayPanel");
+    EXPECT_GE(wide.Left, 1) << wide << ": the text touches the display's left edge";
+    EXPECT_LE(wide.Left, 4) << wide << ": the text is smaller than it needs to be";
+    EXPECT_NEAR(wide.Right, zero.Right, 1) << wide;
+
+    Input().Key(XK_c);
+    ExpectMain("0");
+    EXPECT_TRUE(PumpUntil([&] { return InkOf("DisplayPanel") == zero; }))
+        << InkOf("DisplayPanel") << " after a long text, " << zero << " at start";
+
+    // The longest texts the converter can write into the second display,
+    // once the refresh after the clear has been.
+    ASSERT_TRUE(PumpUntil(
+        [this] { return Form->OtherPanel.Caption() == "0.00" && !Form->Timer1.connected(); }));
+    for (const std::string text : {"9.999999998E19", "3.31939188740622850E18",
+                                   "-1.18973149535723E4932", "-1.18973149535723177E4932"}) {
+        Form->SetOtherText(text);
+        Settle();
+        EXPECT_EQ(Form->OtherPanel.Caption(), text);
+        const auto& caption = dynamic_cast<Gtk::Label&>(Form->FindComponent("OtherPanelCaption"));
+        const auto shown = caption.get_allocation();
+        EXPECT_GE(shown.get_x(), 0) << text;
+        EXPECT_LE(shown.get_x() + shown.get_width(), inside) << text;
+        ASSERT_TRUE(PumpUntil([&] {
+            const TInk ink = InkOf("OtherPanel");
+            return ink.Any() && ink.Left < inside / 4;
+        })) << text;
+        const TInk ink = InkOf("OtherPanel");
+        EXPECT_GE(ink.Left, 1) << text << " " << ink;
+        EXPECT_NEAR(ink.Right, zero.Right, 1) << text << " " << ink;
+    }
+}
+
+// The second display is refreshed within one interval of a change of the
+// main display or of the currency; while nothing changes the timer sleeps.
+TEST_F(WindowShape, TimerSleepsWhileNothingChanges) {
+    EXPECT_TRUE(PumpUntil(
+        [this] { return Form->OtherPanel.Caption() == "0.00" && !Form->Timer1.connected(); }));
+    Input().Key(XK_7);
+    ExpectMain("7");
+    EXPECT_TRUE(PumpUntil([this] { return Form->OtherPanel.Caption() == "0.23"; }));
+    EXPECT_TRUE(PumpUntil([this] { return !Form->Timer1.connected(); }));
+    ClickArea("echange");
+    EXPECT_TRUE(PumpUntil([this] { return Form->OtherPanel.Caption() == "6.93"; }));
+    EXPECT_TRUE(PumpUntil([this] { return !Form->Timer1.connected(); }));
+}
+
+// A press on the picture followed by a drag moves the window by the
+// pointer's way; a press without a drag moves nothing.  The keys and the
+// click areas work at the new place.
+TEST_F(WindowShape, DraggingThePictureMovesTheWindow) {
+    const auto origin = [this] {
+        std::pair<int, int> corner;
+        Input().Origin(Xid(), corner.first, corner.second);
+        return corner;
+    };
+    // A user's drag comes once the window is up, its strip settled.
+    ASSERT_TRUE(
+        PumpUntil([this] { return dynamic_cast<Gtk::Label*>(Form->WebBrowser1.get_child()); }));
+    const int x = WindowLeft + 150, y = WindowTop + 120;  // the pump's screen
+    ClickAt(150, 120);
+    Settle();
+    EXPECT_EQ(origin(), std::pair(WindowLeft, WindowTop)) << "a click moved the window";
+
+    Input().MoveTo(x, y);
+    Input().Press(1);
+    for (int step = 1; step <= 10; ++step) {  // at a hand's pace
+        Input().MoveTo(x + 6 * step, y + 4 * step);
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    Input().Release(1);
+    EXPECT_TRUE(PumpUntil([&] { return origin() == std::pair(WindowLeft + 60, WindowTop + 40); }))
+        << origin().first << "," << origin().second;
+    Input().Key(XK_7);
+    ExpectMain("7");
+    const TComponent& eight = Component("cislo8");
+    ClickOnScreen(WindowLeft + 60 + eight.CentreX(), WindowTop + 40 + eight.CentreY());
+    ExpectMain("78");
 }
 
 TEST_F(WindowShape, IsCentredOnTheDesktopAboveOtherWindows) {

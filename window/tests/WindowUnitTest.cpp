@@ -72,7 +72,7 @@ TEST(TypedChar, KeypadControlAndDecimalKey) {
             << gdk_keyval_name(c.Keyval);
 }
 
-TEST(KeyInput, EnterAndCopyKeys) {
+TEST(KeyInput, EnterCopyAndPasteKeys) {
     constexpr auto None = static_cast<GdkModifierType>(0);
     for (guint enter : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_ISO_Enter})
         EXPECT_TRUE(IsEnterKey(enter));
@@ -81,6 +81,13 @@ TEST(KeyInput, EnterAndCopyKeys) {
     EXPECT_TRUE(IsCopyKey(GDK_KEY_Insert, GDK_CONTROL_MASK));
     EXPECT_FALSE(IsCopyKey(GDK_KEY_c, None));
     EXPECT_FALSE(IsCopyKey(GDK_KEY_Insert, GDK_SHIFT_MASK));
+    EXPECT_TRUE(IsPasteKey(GDK_KEY_v, GDK_CONTROL_MASK));
+    EXPECT_TRUE(
+        IsPasteKey(GDK_KEY_V, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK)));
+    EXPECT_TRUE(IsPasteKey(GDK_KEY_Insert, GDK_SHIFT_MASK));
+    EXPECT_FALSE(IsPasteKey(GDK_KEY_v, None));
+    EXPECT_FALSE(IsPasteKey(GDK_KEY_Insert, None));
+    EXPECT_FALSE(IsPasteKey(GDK_KEY_KP_Insert, GDK_SHIFT_MASK));  // types 0
 }
 
 struct TPlacementCase {
