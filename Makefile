@@ -112,14 +112,14 @@ fuzz-smoke: fuzz-build
 	$(call run_fuzz,30,smoke)
 
 # The number-text micro-benchmarks, then the desktop benchmark (start-up
-# time, memory and idle load next to its peers, on a private Xvfb; a few
-# minutes).
+# time, memory and idle load next to its peers, on a private Xvfb and under
+# a session bus of its own, as on a desktop; a few minutes).
 bench: deps
 	$(call install_missing,$(BENCH_PKGS))
 	cmake --preset default -DMARVOLT_BENCH=ON
 	cmake --build --preset default -j$(JOBS)
 	build/bench/numbertext_bench
-	cd build && bench/desktop/desktop_bench ./marvolt
+	cd build && dbus-run-session -- bench/desktop/desktop_bench ./marvolt
 
 # 20,000 random clicks and keys on the real window on a private Xvfb, a few
 # minutes; fails on a crash or on memory growth.  Not part of `make test`.

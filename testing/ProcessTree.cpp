@@ -114,17 +114,27 @@ double TreeCpuSeconds(pid_t root) {
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-long TreeContextSwitches(pid_t root) {
-    long switches = 0;
+std::map<pid_t, long> TreeContextSwitches(pid_t root) {
+    std::map<pid_t, long> switches;
     for (const pid_t pid : ProcessTree(root)) {
         std::error_code error;
         for (const auto& task : std::filesystem::directory_iterator(ProcPath(pid, "task"), error)) {
+            const pid_t thread = std::stoi(task.path().filename().string());
             std::ifstream status(task.path() / "status");
             for (std::string line; std::getline(status, line);)
                 if (line.starts_with("voluntary_ctxt_switches:") ||
                     line.starts_with("nonvoluntary_ctxt_switches:"))
-                    switches += std::stol(line.substr(line.find(':') + 1));
+                    switches[thread] += std::stol(line.substr(line.find(':') + 1));
         }
+    }
+    return switches;
+}
+
+long SwitchesBetween(const std::map<pid_t, long>& earlier, const std::map<pid_t, long>& later) {
+    long switches = 0;
+    for (const auto& [thread, count] : later) {
+        const auto before = earlier.find(thread);
+        switches += count - (before == earlier.end() ? 0 : before->second);
     }
     return switches;
 }

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,14 @@ TMemory Total(const std::vector<TProcessMemory>& processes);
 // User plus system time of the whole tree, in seconds.
 double TreeCpuSeconds(pid_t root);
 
-// Context switches, voluntary and not, of every thread of the whole tree.
-long TreeContextSwitches(pid_t root);
+// Context switches, voluntary and not, of every thread of the whole tree,
+// by thread.
+std::map<pid_t, long> TreeContextSwitches(pid_t root);
+
+// The context switches from one count to a later one: those of the threads
+// alive at the later count since the earlier one (a thread that ended in
+// between counts no more).
+long SwitchesBetween(const std::map<pid_t, long>& earlier, const std::map<pid_t, long>& later);
 
 // Whether the process maps a file whose path contains the text.
 bool MapsFile(pid_t pid, const std::string& text);

@@ -1,22 +1,35 @@
-// The desktop benchmark: the calculator and two peers, side by side on a
-// private Xvfb.  For each it measures, as the median of several starts,
-// the time from exec to the first mapped top-level window (and the
-// processor time the program had used by then, which other load on the
-// machine disturbs less), and the memory
-// 3 s after start (PSS of the program's own process and of its whole
-// process tree).  Then the calculator's idle processor time over 30 s next
-// to the peers', and its tree's memory once the web strip shows a page from
-// a loopback server.  It prints the figures and the targets; it fails only
-// when a program cannot be measured.
+// The desktop benchmark: the calculator next to its peers (galculator,
+// xcalc and a bare gtkmm window of the same size) on a private Xvfb without
+// a window manager, under the session bus of the caller (`make bench` runs
+// it under dbus-run-session, as every desktop has one).
+//
+// - Start-up, in interleaved starts: exec to the first top-level window
+//   mapped and to its first paint, median and range, and the processor time
+//   used by the first paint.
+// - Memory 3 s after start: each program's own process (PSS and unshared)
+//   and its whole tree.
+// - Idle, all running at once for 30 s: wake-ups (context switches of every
+//   thread of the tree) per second and processor time.
+// - The calculator with its strip's page shown: each process of the tree.
+// It prints the figures and whether the aims are met; it fails only when a
+// program cannot be measured.
 //
 //   usage: desktop_bench MARVOLT [STARTS]
 // The programs' output goes to desktop-bench.log in the current directory.
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -35,8 +48,8 @@ using namespace std::chrono_literals;
 
 constexpr char Log[] = "desktop-bench.log";
 constexpr auto MemoryAfter = 3s;
-constexpr auto CpuSettle = 5s;
-constexpr auto CpuSpan = 30s;
+constexpr auto IdleSettle = 5s;
+constexpr auto IdleSpan = 30s;
 constexpr auto PageSettle = 5s;
 constexpr auto WindowTimeout = 20s;
 
@@ -52,16 +65,6 @@ struct TSubject {
     TEnvironment Environment;
 };
 
-// One start, or the medians of several.
-struct TSample {
-    double VisibleMs;
-    double CpuToWindowMs;
-    long OwnPssKb;
-    long TreePssKb;
-    long TreeAnonKb;
-    std::size_t Processes;
-};
-
 double Ms(Clock::duration span) {
     return std::chrono::duration<double, std::milli>(span).count();
 }
@@ -70,123 +73,208 @@ double Mb(long kb) {
     return static_cast<double>(kb) / 1024.0;
 }
 
-template <class T>
-T Median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The display's server, and a connection to it that watches the windows programs map.
-struct TDisplay {
-    TXServer Server;
-    TXInput Watcher{Server.Name()};
-    TDisplay() {
+// The private X server, and one connection to it that reads, in the order
+// they happen, the top-level windows programs map and what is painted.
+class TScreen {
+public:
+    TScreen() : X(XOpenDisplay(Server.Name().c_str())) {
+        if (!X) throw std::runtime_error("cannot connect to Xvfb on " + Server.Name());
         TXInput::IgnoreErrors();
-        Watcher.Watch();
+        int error = 0;
+        if (!XDamageQueryExtension(X, &DamageEvent, &error))
+            throw std::runtime_error("the X server has no DAMAGE extension");
+        XSelectInput(X, DefaultRootWindow(X), SubstructureNotifyMask);
+        XDamageCreate(X, DefaultRootWindow(X), XDamageReportRawRectangles);
+        XSync(X, False);
     }
+
+    const std::string& Name() const { return Server.Name(); }
+
+    std::unique_ptr<TProgram> Start(const TSubject& subject) {
+        Drain();
+        auto environment = subject.Environment;
+        environment.push_back({"DISPLAY", Server.Name()});
+        environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
+        return std::make_unique<TProgram>(std::vector<std::string>{subject.Command}, environment,
+                                          Log, Log);
+    }
+
+    // When the program's first top-level window was mapped and when it
+    // was first painted.
+    struct TShown {
+        Window Id = None;
+        Clock::time_point Mapped, Painted;
+    };
+
+    TShown WaitForWindow(const TProgram& program, const std::string& label) {
+        TShown shown;
+        XRectangle area{};
+        bool painted = false;
+        const auto deadline = program.StartedAt() + WindowTimeout;
+        while (!painted) {
+            XEvent event;
+            if (!NextEvent(event, deadline))
+                throw std::runtime_error(label + " showed no window within 20 s; see " + Log);
+            const auto now = Clock::now();
+            if (shown.Id == None && event.type == MapNotify && !event.xmap.override_redirect &&
+                Owner(event.xmap.window, program.Pid())) {
+                shown.Id = event.xmap.window;
+                shown.Mapped = now;
+                area = Area(shown.Id);
+            } else if (shown.Id != None && event.type == DamageEvent + XDamageNotify) {
+                const auto& damage = reinterpret_cast<XDamageNotifyEvent&>(event).area;
+                painted = damage.x < area.x + area.width && area.x < damage.x + damage.width &&
+                          damage.y < area.y + area.height && area.y < damage.y + damage.height;
+                shown.Painted = now;
+            }
+        }
+        return shown;
+    }
+
+    void Drain() {
+        XSync(X, False);
+        XEvent event;
+        while (XPending(X)) XNextEvent(X, &event);
+    }
+
+private:
+    bool NextEvent(XEvent& event, Clock::time_point deadline) {
+        while (!XPending(X)) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return false;
+            pollfd connection{ConnectionNumber(X), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(left.count()));
+        }
+        XNextEvent(X, &event);
+        return true;
+    }
+
+    bool Owner(Window window, pid_t pid) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        pid_t owner = 0;
+        if (XGetWindowProperty(X, window, XInternAtom(X, "_NET_WM_PID", False), 0, 1, False,
+                               AnyPropertyType, &type, &format, &items, &left, &data) == Success &&
+            data && items == 1 && format == 32)
+            owner = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return owner == 0 || owner == pid;
+    }
+
+    XRectangle Area(Window window) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(X, window, &attributes);
+        int x = 0, y = 0;
+        Window child = None;
+        XTranslateCoordinates(X, window, DefaultRootWindow(X), 0, 0, &x, &y, &child);
+        return {static_cast<short>(x), static_cast<short>(y),
+                static_cast<unsigned short>(attributes.width),
+                static_cast<unsigned short>(attributes.height)};
+    }
+
+    TXServer Server;
+    Display* X;
+    int DamageEvent = 0;
 };
 
-TProgram Start(TDisplay& display, const std::string& command, TEnvironment environment) {
-    display.Watcher.Drain();
-    environment.push_back({"DISPLAY", display.Server.Name()});
-    environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
-    return TProgram({command}, environment, Log, Log);
+// One start of one program.
+struct TStart {
+    double MappedMs, PaintedMs, CpuMs;
+    TMemory Own, Tree;
+    std::size_t Processes;
+};
+
+TStart StartOnce(TScreen& screen, const TSubject& subject) {
+    const auto program = screen.Start(subject);
+    const auto shown = screen.WaitForWindow(*program, subject.Label);
+    const double cpu = 1000.0 * TreeCpuSeconds(program->Pid());
+    std::this_thread::sleep_until(program->StartedAt() + MemoryAfter);
+    const auto tree = TreeMemory(program->Pid());
+    program->Stop();
+    const auto since = [&](Clock::time_point moment) { return Ms(moment - program->StartedAt()); };
+    return {since(shown.Mapped), since(shown.Painted), cpu, tree.front(), Total(tree), tree.size()};
 }
 
-Window WaitForWindow(TDisplay& display, const TProgram& program, const std::string& label,
-                     Clock::time_point& mappedAt) {
-    const Window window = display.Watcher.WaitForTopLevel(
-        program.Pid(), program.StartedAt() + WindowTimeout, mappedAt);
-    if (window == None)
-        throw std::runtime_error(label + " showed no window within 20 s; see " + Log);
-    return window;
+// The median and the range of one figure over the starts.
+struct TSpread {
+    double Median, Low, High;
+};
+
+template <class F>
+TSpread Spread(const std::vector<TStart>& starts, F figure) {
+    std::vector<double> values;
+    for (const auto& start : starts) values.push_back(static_cast<double>(figure(start)));
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
 }
 
-TSample StartOnce(TDisplay& display, const TSubject& subject) {
-    TProgram program = Start(display, subject.Command, subject.Environment);
-    Clock::time_point mappedAt;
-    WaitForWindow(display, program, subject.Label, mappedAt);
-    const double cpuToWindow = 1000.0 * TreeCpuSeconds(program.Pid());
-    std::this_thread::sleep_until(program.StartedAt() + MemoryAfter);
-    const auto tree = TreeMemory(program.Pid());
-    program.Stop();
-    const auto total = Total(tree);
-    return {Ms(mappedAt - program.StartedAt()),
-            cpuToWindow,
-            tree.front().PssKb,
-            total.PssKb,
-            total.AnonKb,
-            tree.size()};
+std::string Format(const char* format, auto... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
 }
 
-TSample Medians(const std::vector<TSample>& samples) {
-    const auto median = [&](auto field) {
-        std::vector<std::decay_t<decltype(samples.front().*field)>> values;
-        for (const auto& sample : samples) values.push_back(sample.*field);
-        return Median(values);
-    };
-    return {median(&TSample::VisibleMs),  median(&TSample::CpuToWindowMs),
-            median(&TSample::OwnPssKb),   median(&TSample::TreePssKb),
-            median(&TSample::TreeAnonKb), median(&TSample::Processes)};
-}
+// Wake-ups per second and processor time (% of one core) of each program's
+// tree, all running at once and idle.
+struct TIdle {
+    double WakeUps, Cpu;
+};
 
-// Processor time of each program's whole tree over CpuSpan, all running
-// at once and idle, as a percentage of one core.
-std::vector<double> IdleCpu(TDisplay& display, const std::vector<TSubject>& subjects) {
+std::vector<TIdle> Idle(TScreen& screen, const std::vector<TSubject>& subjects) {
     std::vector<std::unique_ptr<TProgram>> programs;
     for (const auto& subject : subjects) {
-        programs.push_back(std::make_unique<TProgram>(
-            std::vector<std::string>{subject.Command},
-            [&] {
-                auto environment = subject.Environment;
-                environment.push_back({"DISPLAY", display.Server.Name()});
-                environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
-                return environment;
-            }(),
-            Log, Log));
-        Clock::time_point mappedAt;
-        WaitForWindow(display, *programs.back(), subject.Label, mappedAt);
+        programs.push_back(screen.Start(subject));
+        screen.WaitForWindow(*programs.back(), subject.Label);
     }
-    std::this_thread::sleep_for(CpuSettle);
-    std::vector<double> before;
-    for (const auto& program : programs) before.push_back(TreeCpuSeconds(program->Pid()));
+    std::this_thread::sleep_for(IdleSettle);
+    std::vector<std::map<pid_t, long>> switches;
+    std::vector<double> cpu;
+    for (const auto& program : programs) {
+        switches.push_back(TreeContextSwitches(program->Pid()));
+        cpu.push_back(TreeCpuSeconds(program->Pid()));
+    }
     const auto from = Clock::now();
-    std::this_thread::sleep_for(CpuSpan);
+    std::this_thread::sleep_for(IdleSpan);
     const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-    std::vector<double> percent;
+    std::vector<TIdle> idle;
     for (std::size_t i = 0; i < programs.size(); ++i)
-        percent.push_back(100.0 * (TreeCpuSeconds(programs[i]->Pid()) - before[i]) / seconds);
-    return percent;
+        idle.push_back({static_cast<double>(
+                            SwitchesBetween(switches[i], TreeContextSwitches(programs[i]->Pid()))) /
+                            seconds,
+                        100.0 * (TreeCpuSeconds(programs[i]->Pid()) - cpu[i]) / seconds});
+    return idle;
 }
 
 // The calculator's tree once the strip has shown the page: from PageSettle
 // after the page was served, sampled every half second until it grows by
-// less than 1 % in two seconds (at most 15 s).  Empty when the strip asks
-// for no page within 30 s.
-std::vector<TProcessMemory> TreeWithPage(TDisplay& display, const std::string& marvolt,
+// less than 1 % in two seconds (at most 10 s more).  Empty when the strip
+// asks for no page within 30 s.
+std::vector<TProcessMemory> TreeWithPage(TScreen& screen, const std::string& marvolt,
                                          int& requests) {
     TLoopbackServer server(200, Page);
-    TProgram program = Start(display, marvolt, {{"MARVOLT_STRIP_URL", server.Url("/marvolt.php")}});
-    Clock::time_point mappedAt;
-    WaitForWindow(display, program, "Marvolt", mappedAt);
-    const auto served = server.WaitForFirstAnswer(program.StartedAt() + 30s);
-    requests = server.Requests();
+    const auto program =
+        screen.Start({"Marvolt", marvolt, {{"MARVOLT_STRIP_URL", server.Url("/marvolt.php")}}});
+    screen.WaitForWindow(*program, "Marvolt");
+    const auto served = server.WaitForFirstAnswer(program->StartedAt() + 30s);
     if (!served) return {};
     std::this_thread::sleep_until(*served + PageSettle);
     std::vector<long> totals;
-    auto tree = TreeMemory(program.Pid());
+    auto tree = TreeMemory(program->Pid());
     for (const auto end = Clock::now() + 10s; Clock::now() < end;) {
         totals.push_back(Total(tree).PssKb);
         if (totals.size() > 4 && totals.back() < totals[totals.size() - 5] * 1.01) break;
         std::this_thread::sleep_for(500ms);
-        tree = TreeMemory(program.Pid());
+        tree = TreeMemory(program->Pid());
     }
     requests = server.Requests();
     return tree;
 }
 
-// The last minute's load average: other work on the machine stretches
-// the wall-clock times.
+// The last minute's load average: other work on the machine stretches the
+// wall-clock times.
 std::string LoadAverage() {
     std::ifstream file("/proc/loadavg");
     std::string average;
@@ -194,14 +282,8 @@ std::string LoadAverage() {
     return average;
 }
 
-void Target(const char* what, bool met, const std::string& figures) {
-    std::printf("  %-52s %-8s %s\n", what, met ? "met" : "NOT met", figures.c_str());
-}
-
-std::string Format(const char* format, double a, double b) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
+void Aim(const std::string& what, bool met, const std::string& figures) {
+    std::printf("  %-58s %-8s %s\n", what.c_str(), met ? "met" : "NOT met", figures.c_str());
 }
 
 }  // namespace
@@ -212,86 +294,119 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const std::string marvolt = argv[1];
-    const int starts = argc > 2 ? std::stoi(argv[2]) : 7;
+    const int starts = argc > 2 ? std::stoi(argv[2]) : 13;
     try {
-        TDisplay display;
+        TScreen screen;
         const std::string nowhere =
             "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php";
         const std::vector<TSubject> subjects = {
             {"Marvolt", marvolt, {{"MARVOLT_STRIP_URL", nowhere}}},
             {"galculator", "galculator", {}},
             {"xcalc", "xcalc", {}},
+            {"bare gtkmm window", BARE_WINDOW, {}},
         };
+        constexpr std::size_t Galculator = 1, Bare = 3;
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
         std::printf(
-            "Desktop benchmark on Xvfb %s (1024x768x24, no window manager): %d starts each,"
-            " medians.\nThe strip's address for the calculator figures is a closed loopback"
-            " port.  Load average at start: %s\n\n",
-            display.Server.Name().c_str(), starts, LoadAverage().c_str());
-        for (const auto& subject : subjects) StartOnce(display, subject);  // warm the caches
-        std::vector<std::vector<TSample>> samples(subjects.size());
+            "Desktop benchmark on Xvfb %s (1024x768x24, no window manager), %s.\n"
+            "%d interleaved starts each; the calculator's strip address is a closed loopback"
+            " port.\nLoad average at start: %s\n\n",
+            screen.Name().c_str(), bus ? "under a session bus" : "WITHOUT a session bus", starts,
+            LoadAverage().c_str());
+        for (const auto& subject : subjects) StartOnce(screen, subject);  // warm the caches
+        std::vector<std::vector<TStart>> runs(subjects.size());
         for (int run = 0; run < starts; ++run)
             for (std::size_t i = 0; i < subjects.size(); ++i)
-                samples[i].push_back(StartOnce(display, subjects[i]));
-        std::vector<TSample> figures;
-        for (const auto& s : samples) figures.push_back(Medians(s));
+                runs[i].push_back(StartOnce(screen, subjects[i]));
 
-        std::printf("%-22s %14s %14s %14s %14s %14s %10s\n", "", "window shown", "CPU by then",
-                    "own PSS", "tree PSS", "tree anon", "processes");
-        for (std::size_t i = 0; i < subjects.size(); ++i)
-            std::printf("%-22s %11.0f ms %11.0f ms %11.1f MB %11.1f MB %11.1f MB %10zu\n",
-                        subjects[i].Label.c_str(), figures[i].VisibleMs, figures[i].CpuToWindowMs,
-                        Mb(figures[i].OwnPssKb), Mb(figures[i].TreePssKb),
-                        Mb(figures[i].TreeAnonKb), figures[i].Processes);
-        const auto ratio = [](auto a, auto b) {
-            return static_cast<double>(a) / static_cast<double>(b);
-        };
-        for (std::size_t i = 1; i < subjects.size(); ++i)
-            std::printf("%-22s %13.2fx %13.2fx %13.2fx %13.2fx %13.2fx\n",
-                        ("Marvolt / " + subjects[i].Label).c_str(),
-                        ratio(figures[0].VisibleMs, figures[i].VisibleMs),
-                        ratio(figures[0].CpuToWindowMs, figures[i].CpuToWindowMs),
-                        ratio(figures[0].OwnPssKb, figures[i].OwnPssKb),
-                        ratio(figures[0].TreePssKb, figures[i].TreePssKb),
-                        ratio(figures[0].TreeAnonKb, figures[i].TreeAnonKb));
+        std::printf("Start-up, ms from exec: median [lowest - highest]\n");
+        std::printf("  %-20s %24s %24s %14s\n", "", "window mapped", "first paint", "CPU by then");
+        std::vector<TSpread> mapped, painted;
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            mapped.push_back(Spread(runs[i], [](const TStart& s) { return s.MappedMs; }));
+            painted.push_back(Spread(runs[i], [](const TStart& s) { return s.PaintedMs; }));
+            const auto cpu = Spread(runs[i], [](const TStart& s) { return s.CpuMs; });
+            std::printf(
+                "  %-20s %24s %24s %14.0f\n", subjects[i].Label.c_str(),
+                Format("%.0f [%.0f - %.0f]", mapped[i].Median, mapped[i].Low, mapped[i].High)
+                    .c_str(),
+                Format("%.0f [%.0f - %.0f]", painted[i].Median, painted[i].Low, painted[i].High)
+                    .c_str(),
+                cpu.Median);
+        }
+        for (const std::size_t peer : {Galculator, Bare})
+            std::printf("  %-20s %24s %24s\n", ("Marvolt / " + subjects[peer].Label).c_str(),
+                        Format("%.2fx", mapped[0].Median / mapped[peer].Median).c_str(),
+                        Format("%.2fx", painted[0].Median / painted[peer].Median).c_str());
+
+        std::printf("\nMemory 3 s after start, MB, median\n");
+        std::printf("  %-20s %12s %14s %12s %10s\n", "", "own PSS", "own unshared", "tree PSS",
+                    "processes");
+        std::vector<TSpread> ownPss, ownUnshared;
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            ownPss.push_back(Spread(runs[i], [](const TStart& s) { return s.Own.PssKb; }));
+            ownUnshared.push_back(
+                Spread(runs[i], [](const TStart& s) { return s.Own.UnsharedKb; }));
+            const auto tree = Spread(runs[i], [](const TStart& s) { return s.Tree.PssKb; });
+            const auto processes = Spread(runs[i], [](const TStart& s) { return s.Processes; });
+            std::printf("  %-20s %12.1f %14.1f %12.1f %10.0f\n", subjects[i].Label.c_str(),
+                        Mb(ownPss[i].Median), Mb(ownUnshared[i].Median), Mb(tree.Median),
+                        processes.Median);
+        }
         std::printf(
-            "PSS shares a library's pages among all processes that map it, so it is lower"
-            " while other programs\nusing the same libraries run; anon (heap, stacks,"
-            " copied pages) is the programs' own.\n");
+            "  PSS shares a library's pages among the processes that map it; unshared pages"
+            " are the process's alone.\n");
 
-        const auto cpu = IdleCpu(display, subjects);
-        std::printf("\nIdle processor time over 30 s, whole tree, %% of one core:\n");
-        for (std::size_t i = 0; i < subjects.size(); ++i)
-            std::printf("  %-20s %6.2f %%\n", subjects[i].Label.c_str(), cpu[i]);
+        const auto idle = Idle(screen, {subjects.begin(), subjects.begin() + 3});
+        std::printf("\nIdle for %.0f s, all running at once, whole tree\n",
+                    std::chrono::duration<double>(IdleSpan).count());
+        std::printf("  %-20s %14s %12s\n", "", "wake-ups/s", "CPU");
+        for (std::size_t i = 0; i < idle.size(); ++i)
+            std::printf("  %-20s %14.1f %10.2f %%\n", subjects[i].Label.c_str(), idle[i].WakeUps,
+                        idle[i].Cpu);
 
         int requests = 0;
-        const auto page = TreeWithPage(display, marvolt, requests);
-        if (page.empty())
+        const auto page = TreeWithPage(screen, marvolt, requests);
+        TMemory strip;
+        if (page.empty()) {
             std::printf(
-                "\nMarvolt with the strip's page shown: not measured, the strip asked for"
-                " no page within 30 s.\n");
-        else
-            std::printf("\nMarvolt with the strip's page shown (%d request%s served):\n", requests,
+                "\nMarvolt with its strip's page shown: not measured, no page request"
+                " within 30 s.\n");
+        } else {
+            std::printf("\nMarvolt with its strip's page shown (%d request%s), MB\n", requests,
                         requests == 1 ? "" : "s");
-        for (const auto& process : page)
-            std::printf("  %-20s %6d %9.1f MB PSS %9.1f MB anon\n", process.Name.c_str(),
-                        process.Pid, Mb(process.PssKb), Mb(process.AnonKb));
-        const auto pageTotal = Total(page);
-        const long pageKb = pageTotal.PssKb;
-        if (!page.empty())
-            std::printf("  %-27s %9.1f MB PSS %9.1f MB anon\n", "whole tree", Mb(pageKb),
-                        Mb(pageTotal.AnonKb));
+            std::printf("  %-24s %8s %10s %12s\n", "", "PID", "PSS", "unshared");
+            for (const auto& process : page)
+                std::printf("  %-24s %8d %10.1f %12.1f\n", process.Name.c_str(), process.Pid,
+                            Mb(process.PssKb), Mb(process.UnsharedKb));
+            strip = Total({page.begin() + 1, page.end()});
+            const auto whole = Total(page);
+            std::printf("  %-24s %8s %10.1f %12.1f\n", "the strip's processes", "", Mb(strip.PssKb),
+                        Mb(strip.UnsharedKb));
+            std::printf("  %-24s %8s %10.1f %12.1f\n", "whole tree", "", Mb(whole.PssKb),
+                        Mb(whole.UnsharedKb));
+        }
 
-        std::printf("\nTargets:\n");
-        Target("window shown <= 0.8 x galculator's",
-               figures[0].VisibleMs <= 0.8 * figures[1].VisibleMs,
-               Format("%.0f ms vs %.0f ms", figures[0].VisibleMs, 0.8 * figures[1].VisibleMs));
-        Target("calculator's own PSS <= galculator's whole tree",
-               figures[0].OwnPssKb <= figures[1].TreePssKb,
-               Format("%.1f MB vs %.1f MB", Mb(figures[0].OwnPssKb), Mb(figures[1].TreePssKb)));
-        Target("whole tree with the page shown < 150 MB", !page.empty() && Mb(pageKb) < 150.0,
-               Format("%.1f MB vs %.0f MB", Mb(pageKb), 150.0));
-        Target("idle processor time < 0.5 % of one core", cpu[0] < 0.5,
-               Format("%.2f %% vs %.1f %%", cpu[0], 0.5));
+        std::printf("\nAims:\n");
+        Aim("window mapped <= 0.7 x galculator's",
+            mapped[0].Median <= 0.7 * mapped[Galculator].Median,
+            Format("%.0f vs %.0f ms", mapped[0].Median, 0.7 * mapped[Galculator].Median));
+        Aim("window mapped <= 1.1 x the bare gtkmm window's",
+            mapped[0].Median <= 1.1 * mapped[Bare].Median,
+            Format("%.0f vs %.0f ms", mapped[0].Median, 1.1 * mapped[Bare].Median));
+        Aim("calculator's own PSS <= galculator's, 3 s after start",
+            ownPss[0].Median <= ownPss[Galculator].Median,
+            Format("%.1f vs %.1f MB", Mb(ownPss[0].Median), Mb(ownPss[Galculator].Median)));
+        Aim("calculator's own unshared <= galculator's, 3 s after start",
+            ownUnshared[0].Median <= ownUnshared[Galculator].Median,
+            Format("%.1f vs %.1f MB", Mb(ownUnshared[0].Median),
+                   Mb(ownUnshared[Galculator].Median)));
+        if (!page.empty())
+            Aim("calculator's own PSS with the page shown <= galculator's",
+                page.front().PssKb <= ownPss[Galculator].Median,
+                Format("%.1f vs %.1f MB", Mb(page.front().PssKb), Mb(ownPss[Galculator].Median)));
+        Aim("idle wake-ups <= galculator's", idle[0].WakeUps <= idle[Galculator].WakeUps,
+            Format("%.1f vs %.1f per s", idle[0].WakeUps, idle[Galculator].WakeUps));
     } catch (const std::exception& error) {
         std::cerr << "desktop_bench: " << error.what() << "\n";
         return 1;
