@@ -176,14 +176,13 @@ void TMarvoltForm::SetWindowProperties() {
     set_title(Glib::get_application_name());
     set_icon(Gdk::Pixbuf::create_from_resource(marvolt::ResourcePath("marvolt-32.png")));
     set_keep_above(true);
-    const auto picture = skin::Picture();
-    const auto shape = skin::Shape(picture, skin::WindowWidth, skin::WindowHeight);
+    const auto shape = skin::Shape();
     shape_combine_region(shape);
     input_shape_combine_region(shape);
     const auto corner = marvolt::DesktopCentre(marvolt::Monitors(get_display()), skin::WindowWidth,
                                                skin::WindowHeight);
     move(corner.X, corner.Y);
-    ApplySkin(picture);
+    ApplySkin();
     DisplayPanel.Box.get_accessible()->set_name("main display");
     OtherPanel.Box.get_accessible()->set_name("second display");
 }
@@ -213,8 +212,7 @@ void TMarvoltForm::WireSignals() {
     MoveDrag->set_button(GDK_BUTTON_PRIMARY);
     MoveDrag->signal_drag_begin().connect(sigc::mem_fun(*this, &TMarvoltForm::OnDragBegin));
     MoveDrag->signal_drag_update().connect(sigc::mem_fun(*this, &TMarvoltForm::OnDragUpdate));
-    property_scale_factor().signal_changed().connect(
-        [this] { Guarded([this] { ApplySkin(marvolt::skin::Picture()); }); });
+    property_scale_factor().signal_changed().connect([this] { Guarded([this] { ApplySkin(); }); });
 }
 
 // The second display follows the main one within one interval of a change
@@ -231,8 +229,8 @@ void TMarvoltForm::ScheduleRefresh() {
         TimerInterval);
 }
 
-void TMarvoltForm::ApplySkin(const marvolt::skin::TBitmap& picture) {
-    Image1.set(marvolt::skin::Surface(get_scale_factor(), picture));
+void TMarvoltForm::ApplySkin() {
+    Image1.set(marvolt::skin::Surface(get_scale_factor()));
 }
 
 void TMarvoltForm::FormCreate(Gtk::Widget&) {

@@ -18,7 +18,6 @@
 
 #include "Calculator.h"
 #include "Panel.h"
-#include "SkinBitmap.h"
 #include "WebBrowser.h"
 
 class TMarvoltForm : public Gtk::Window, public marvolt::IDisplay {
@@ -90,7 +89,7 @@ private:
     void WireSignals();
     void ScheduleRefresh();
     void SetWindowProperties();
-    void ApplySkin(const marvolt::skin::TBitmap& picture);
+    void ApplySkin();
     bool OnKeyPress(GdkEventKey* event);
     void OnPress(int count, double x, double y);
     void OnDragBegin(double x, double y);

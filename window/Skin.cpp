@@ -2,11 +2,9 @@
 
 #include <gio/gio.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 #include "Resources.h"
 
@@ -23,15 +21,11 @@ TBytes Resource(const std::string& name) {
     return TBytes(bytes, g_bytes_unref);
 }
 
-Cairo::RefPtr<Cairo::ImageSurface> SurfaceOf(const TBitmap& picture) {
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, picture.Width, picture.Height);
-    surface->flush();
-    for (int y = 0; y < picture.Height; ++y)
-        std::memcpy(surface->get_data() + std::size_t(y) * surface->get_stride(),
-                    &picture.Pixels[std::size_t(y) * picture.Width],
-                    picture.Width * sizeof(std::uint32_t));
-    surface->mark_dirty();
-    return surface;
+// The picture's pixels as they are, without a copy: cairo only reads them.
+Cairo::RefPtr<Cairo::ImageSurface> PreparedSurface() {
+    auto* pixels = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(PreparedPixels));
+    return Cairo::ImageSurface::create(pixels, Cairo::FORMAT_RGB24, PictureWidth, PictureHeight,
+                                       PictureWidth * sizeof(std::uint32_t));
 }
 
 // The double-size picture, read by cairo straight from its PNG.
@@ -53,36 +47,12 @@ Cairo::RefPtr<Cairo::ImageSurface> DoubleSurface() {
 
 }  // namespace
 
-TBitmap Picture() {
-    const auto bytes = Resource("skin.bmp");
-    gsize size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes.get(), &size));
-    return ReadBitmap(data, size);
+Cairo::RefPtr<Cairo::ImageSurface> Surface(int windowScale) {
+    return windowScale >= 2 ? DoubleSurface() : PreparedSurface();
 }
 
-Cairo::RefPtr<Cairo::ImageSurface> Surface(int windowScale, const TBitmap& picture) {
-    return windowScale >= 2 ? DoubleSurface() : SurfaceOf(picture);
-}
-
-// The region is built in one step from the picture's runs of shown pixels,
-// row by row; adding them one at a time would cost the region a merge each.
-Cairo::RefPtr<Cairo::Region> Shape(const TBitmap& picture, int width, int height) {
-    const int columns = std::min(width, picture.Width);
-    const int rows = std::min(height, picture.Height);
-    const auto shown = [&](int x, int y) { return picture.At(x, y) != KeyColour; };
-    std::vector<Cairo::RectangleInt> runs;
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns;) {
-            if (!shown(x, y)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < columns && shown(x, y)) ++x;
-            runs.push_back({start, y, x - start, 1});
-        }
-    }
-    return Cairo::Region::create(runs);
+Cairo::RefPtr<Cairo::Region> Shape() {
+    return Cairo::Region::create(PreparedShape, static_cast<int>(PreparedShapeSize));
 }
 
 }  // namespace marvolt::skin

@@ -4,27 +4,21 @@
 #include <cairomm/region.h>
 #include <cairomm/surface.h>
 
-#include "SkinBitmap.h"
+#include "SkinData.h"
 
 namespace marvolt::skin {
 
-// The window's size in logical pixels; the picture is two pixels narrower.
-constexpr int WindowWidth = 416;
-constexpr int WindowHeight = 499;
-
-// The see-through colour, as 0x00RRGGBB.
-constexpr std::uint32_t KeyColour = 0xACACAC;
-
-// The picture at its own size; throws when the resource is missing or
-// is not an uncompressed 24-bit bitmap.
-TBitmap Picture();
+// A pixel of the picture, 0x00RRGGBB.
+inline std::uint32_t PixelAt(int x, int y) {
+    return PreparedPixels[y * PictureWidth + x];
+}
 
 // What the window draws at a scale factor, in logical pixels: the picture
-// itself at scale 1, the double-size picture at scale 2 and more.
-Cairo::RefPtr<Cairo::ImageSurface> Surface(int windowScale, const TBitmap& picture);
+// itself at scale 1, the double-size picture (from the resources) at scale 2
+// and more.  Throws when the resource is missing.
+Cairo::RefPtr<Cairo::ImageSurface> Surface(int windowScale);
 
-// The pixels of a width x height window that show the picture: every pixel
-// of it that is not the key colour.  Pixels beyond the picture are outside.
-Cairo::RefPtr<Cairo::Region> Shape(const TBitmap& picture, int width, int height);
+// The pixels of the window that show the picture.
+Cairo::RefPtr<Cairo::Region> Shape();
 
 }  // namespace marvolt::skin

@@ -268,9 +268,8 @@ public:
 };
 
 TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
-    const auto picture = skin::Picture();
     const std::vector<std::pair<int, int>> seeThrough{{52, 325}, {414, 250}, {415, 250}, {2, 2}};
-    ASSERT_EQ(picture.At(52, 325), skin::KeyColour) << "the gap between hose and pump moved";
+    ASSERT_EQ(skin::PixelAt(52, 325), skin::KeyColour) << "the gap between hose and pump moved";
     WindowBeneath beneath;
     ClickArea("cislo1");
     ClickAt(110, 300);  // the picture between two keys: the calculator's own

@@ -19,6 +19,7 @@
 #include "Placement.h"
 #include "Resources.h"
 #include "Skin.h"
+#include "SkinBitmap.h"
 
 namespace marvolt {
 
@@ -152,20 +153,23 @@ protected:
     }
 };
 
-// The picture as the toolkit's own image loader reads it, pixel for pixel.
-TEST_F(SkinTest, PictureReadsAsTheToolkitReadsIt) {
-    const auto picture = skin::Picture();
-    const auto reference = Gdk::Pixbuf::create_from_resource(ResourcePath("skin.bmp"));
-    ASSERT_EQ(picture.Width, reference->get_width());
-    ASSERT_EQ(picture.Height, reference->get_height());
+// The picture the program was built with is the committed one, as the
+// toolkit's own image loader reads it, pixel for pixel.
+TEST_F(SkinTest, PreparedPictureIsTheCommittedOne) {
+    const auto reference = Gdk::Pixbuf::create_from_file(SKIN_BITMAP);
+    ASSERT_EQ(reference->get_width(), skin::PictureWidth);
+    ASSERT_EQ(reference->get_height(), skin::PictureHeight);
     const guint8* pixels = reference->get_pixels();
-    for (int y = 0; y < picture.Height; ++y)
-        for (int x = 0; x < picture.Width; ++x) {
+    for (int y = 0; y < skin::PictureHeight; ++y)
+        for (int x = 0; x < skin::PictureWidth; ++x) {
             const guint8* p =
                 pixels + y * reference->get_rowstride() + x * reference->get_n_channels();
-            ASSERT_EQ(picture.At(x, y), std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2])
+            ASSERT_EQ(skin::PixelAt(x, y), std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2])
                 << x << "," << y;
         }
+    const auto surface = skin::Surface(1);
+    EXPECT_EQ(surface->get_width(), skin::PictureWidth);
+    EXPECT_EQ(surface->get_height(), skin::PictureHeight);
 }
 
 // A 3x2 bitmap: rows padded to 12 bytes, stored bottom-up.
@@ -228,13 +232,10 @@ TEST(SkinBitmap, RefusesOtherFormatsAndShortFiles) {
 }
 
 TEST_F(SkinTest, ShapeLeavesOutTheKeyColourAndTheColumnBeyondThePicture) {
-    const auto picture = skin::Picture();
-    ASSERT_EQ(picture.Width, 414);
-    ASSERT_EQ(picture.Height, 499);
-    const auto shape = skin::Shape(picture, skin::WindowWidth, skin::WindowHeight);
+    const auto shape = skin::Shape();
     for (int y = 0; y < skin::WindowHeight; ++y)
         for (int x = 0; x < skin::WindowWidth; ++x) {
-            const bool drawn = x < 414 && picture.At(x, y) != 0xACACAC;
+            const bool drawn = x < skin::PictureWidth && skin::PixelAt(x, y) != 0xACACAC;
             ASSERT_EQ(shape->contains_point(x, y), drawn) << x << "," << y;
         }
 }
