@@ -66,7 +66,17 @@ int main(int argc, char* argv[]) {
     // Wayland session the program runs through XWayland.
     gdk_set_allowed_backends("x11,*");
     const std::string title = marvolt::ApplicationTitle(argc > 0 ? argv[0] : "marvolt");
-    if (!gtk_init_check(&argc, &argv)) {
+    // The window draws nothing with OpenGL.  Without this the toolkit
+    // probes the X server's GL visuals, which with Mesa's software driver
+    // loads LLVM: over 100 ms and 50 MB, on the first start after the X
+    // server starts or on every start where it resets.  A value the user
+    // set stays, and programs started from here get their environment as
+    // it was.
+    const bool userGl = g_getenv("GDK_GL") != nullptr;
+    if (!userGl) g_setenv("GDK_GL", "disable", TRUE);
+    const bool initialised = gtk_init_check(&argc, &argv);
+    if (!userGl) g_unsetenv("GDK_GL");
+    if (!initialised) {
         std::cerr << title << ": cannot open a display; "
                   << "run it on a graphical desktop or set DISPLAY.\n";
         return 1;

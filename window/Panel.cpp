@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "DisplayFont.h"
+
 namespace marvolt {
 
 namespace {
@@ -22,6 +24,7 @@ int NaturalWidth(Gtk::Label& caption) {
 
 TPanel::TPanel(Gtk::EventBox& box, Gtk::Layout& clip, Gtk::Label& caption)
     : Box(box), Clip(clip), CaptionLabel(caption) {
+    UseDisplayFont(CaptionLabel);
     Fit();
     Align();
 }

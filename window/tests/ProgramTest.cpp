@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -205,6 +206,34 @@ TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     input.Origin(window, x, y);
     input.Click(x + 390, y + 18);
     EXPECT_EQ(first.ExitCode(), 0);
+}
+
+// The displays and the currency labels draw from the calculator's own small
+// font configuration exactly what the system's whole one draws.
+TEST(Program, DisplaysLookAsThroughTheSystemsFontConfiguration) {
+    TXServer server;
+    TXInput input(server.Name());
+    std::vector<std::vector<std::uint32_t>> shots;
+    for (const TEnvironment& fonts :
+         {TEnvironment{}, TEnvironment{{"FONTCONFIG_FILE", "/etc/fonts/fonts.conf"}}}) {
+        TProgram program = Calculator(server.Name(), fonts);
+        const ::Window window = AwaitWindow(input);
+        ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+        int x = 0, y = 0;
+        input.Origin(window, x, y);
+        // The labels and both displays, once the second display shows 0.00.
+        const auto shot = [&] { return input.Pixels(x + 86, y + 126, 116, 88); };
+        ASSERT_TRUE(WaitFor([&] {
+            const auto pixels = shot();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return PixelsUnlikeThePicture(input, window, SKIN_1X, 40, 0, 10, 10) == 0 &&
+                   pixels == shot();
+        }));
+        shots.push_back(shot());
+        input.Click(x + 390, y + 18);
+        EXPECT_EQ(program.ExitCode(), 0);
+    }
+    EXPECT_EQ(shots[0], shots[1]);
 }
 
 // --help and --version answer without a display.
