@@ -111,7 +111,7 @@ fuzz-smoke: fuzz-build
 	rm -rf $(FUZZ_BUILD)/smoke
 	$(call run_fuzz,30,smoke)
 
-# The number-text micro-benchmarks, then the desktop benchmark (start-up
+# The number-text and skin micro-benchmarks, then the desktop benchmark (start-up
 # time, memory and idle load next to its peers, on a private Xvfb and under
 # a session bus of its own, as on a desktop; a few minutes).
 bench: deps
@@ -119,6 +119,7 @@ bench: deps
 	cmake --preset default -DMARVOLT_BENCH=ON
 	cmake --build --preset default -j$(JOBS)
 	build/bench/numbertext_bench
+	build/bench/skin_bench
 	cd build && dbus-run-session -- bench/desktop/desktop_bench ./marvolt
 
 # 20,000 random clicks and keys on the real window on a private Xvfb, a few

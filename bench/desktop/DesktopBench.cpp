@@ -63,6 +63,9 @@ struct TSubject {
     std::string Label;
     std::string Command;
     TEnvironment Environment;
+    // Started as the first toolkit program on the X server, which probes
+    // its GL visuals unless told not to.
+    bool FirstOnServer = false;
 };
 
 double Ms(Clock::duration span) {
@@ -91,6 +94,10 @@ public:
     const std::string& Name() const { return Server.Name(); }
 
     std::unique_ptr<TProgram> Start(const TSubject& subject) {
+        // The toolkit keeps what it found of the GL visuals on the root
+        // window, for the programs that come after.
+        if (subject.FirstOnServer)
+            XDeleteProperty(X, DefaultRootWindow(X), XInternAtom(X, "GDK_VISUALS", False));
         Drain();
         auto environment = subject.Environment;
         environment.push_back({"DISPLAY", Server.Name()});
@@ -356,6 +363,34 @@ int main(int argc, char* argv[]) {
         std::printf(
             "  PSS shares a library's pages among the processes that map it; unshared pages"
             " are the process's alone.\n");
+
+        // Each cut of the calculator's start-up on its own: the calculator as
+        // built next to it without the cut.
+        const std::vector<TSubject> cuts = {
+            {"as built", marvolt, {{"MARVOLT_STRIP_URL", nowhere}}},
+            {"the system's fonts",
+             marvolt,
+             {{"MARVOLT_STRIP_URL", nowhere}, {"FONTCONFIG_FILE", "/etc/fonts/fonts.conf"}}},
+            {"as built, first on X", marvolt, {{"MARVOLT_STRIP_URL", nowhere}}, true},
+            {"GL probed, first on X",
+             marvolt,
+             {{"MARVOLT_STRIP_URL", nowhere}, {"GDK_GL", ""}},
+             true},
+            {"galculator, first on X", "galculator", {}, true},
+        };
+        std::vector<std::vector<TStart>> cutRuns(cuts.size());
+        for (int run = 0; run < std::max(3, starts / 2); ++run)
+            for (std::size_t i = 0; i < cuts.size(); ++i)
+                cutRuns[i].push_back(StartOnce(screen, cuts[i]));
+        std::printf("\nThe calculator's start-up cuts, each on its own: ms from exec, median\n");
+        std::printf("  %-24s %14s %14s\n", "", "window mapped", "CPU by paint");
+        for (std::size_t i = 0; i < cuts.size(); ++i)
+            std::printf("  %-24s %14.0f %14.0f\n", cuts[i].Label.c_str(),
+                        Spread(cutRuns[i], [](const TStart& s) { return s.MappedMs; }).Median,
+                        Spread(cutRuns[i], [](const TStart& s) { return s.CpuMs; }).Median);
+        std::printf(
+            "  (the skin's cut is measured by skin_bench; \"first on X\" starts find no\n"
+            "  GL visuals kept on the root window, as on an X server that resets)\n");
 
         const auto idle = Idle(screen, {subjects.begin(), subjects.begin() + 3});
         std::printf("\nIdle for %.0f s, all running at once, whole tree\n",
