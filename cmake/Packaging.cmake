@@ -1,10 +1,10 @@
 # The Debian package, made by `make package` (cpack in the build tree):
-# the program (its resources are compiled in), the web strip's module
-# (lib/marvolt/marvolt-webview.so), the desktop entry, the icons and the
-# metainfo, as the install rules place them under /usr.  The library
-# dependencies of the program and of the module (the web engine) come from
-# dpkg-shlibdeps; the displays' font is looked up by name at run time, so it
-# is named here.
+# the program (its resources are compiled in), the web strip's helper
+# (lib/marvolt/marvolt-strip), the desktop entry, the icons, the metainfo and
+# the copyright file, as the install rules place them under /usr.  The
+# library dependencies of the program and of the helper (the web engine)
+# come from dpkg-shlibdeps; the displays' font is looked up by name at run
+# time, so it is named here.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -21,8 +21,9 @@ TScratchHome::TScratchHome() {
     std::filesystem::create_directories(applications);
     std::filesystem::create_directories(Home / "config");
     std::filesystem::create_directories(Downloads());
-    std::filesystem::create_directory(Home / "runtime");
-    std::filesystem::permissions(Home / "runtime", std::filesystem::perms::owner_all);
+    char runtime[] = "/tmp/marvolt-runtime-XXXXXX";
+    if (!mkdtemp(runtime)) throw std::runtime_error("cannot make a runtime folder for the tests");
+    Runtime = runtime;
     const auto opener = Home / "browser";
     std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> \"" << (Home / OpenedLinksName).string()
                           << "\"\n";
@@ -41,7 +42,7 @@ TScratchHome::TScratchHome() {
         {"XDG_DATA_DIRS", (Home / "data").string() + ":/usr/local/share:/usr/share"},
         {"XDG_CONFIG_HOME", Home / "config"},
         {"XDG_CACHE_HOME", Cache()},
-        {"XDG_RUNTIME_DIR", Home / "runtime"},
+        {"XDG_RUNTIME_DIR", Runtime},
     };
     for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
 }
@@ -49,6 +50,7 @@ TScratchHome::TScratchHome() {
 TScratchHome::~TScratchHome() {
     std::error_code ignored;
     std::filesystem::remove_all(Home, ignored);
+    std::filesystem::remove_all(Runtime, ignored);
 }
 
 std::vector<std::string> TScratchHome::OpenedLinks() const {

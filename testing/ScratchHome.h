@@ -1,7 +1,7 @@
 // A home folder of its own for a test program, removed at its end: HOME
-// and the XDG folders point into it, and its default web browser is a
-// stand-in that writes each address it is given, one a line, to the file
-// OpenedLinksFile() names.
+// and the XDG folders point into it (the runtime folder lies beside it, as
+// /run/user does), and its default web browser is a stand-in that notes
+// each address it is given.
 #pragma once
 
 #include <filesystem>
@@ -33,6 +33,7 @@ public:
 
 private:
     std::filesystem::path Home;
+    std::filesystem::path Runtime;
 };
 
 }  // namespace marvolt::test

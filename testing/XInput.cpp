@@ -91,6 +91,14 @@ void TXInput::Sync() {
     XSync(Connection, False);
 }
 
+bool TXInput::PointerFree() {
+    const int status = XGrabPointer(Connection, DefaultRootWindow(Connection), False, 0,
+                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (status == GrabSuccess) XUngrabPointer(Connection, CurrentTime);
+    Sync();
+    return status == GrabSuccess;
+}
+
 std::vector<std::string> TXInput::WindowState(Window window) {
     std::vector<std::string> names;
     for (const Atom atom : Property<Atom>(Connection, window, "_NET_WM_STATE", XA_ATOM)) {

@@ -37,6 +37,10 @@ public:
     // Waits until the server has handled every request made so far.
     void Sync();
 
+    // Whether no client holds the pointer grabbed (a window manager's or a
+    // toolkit's move of a window holds it until the button's release).
+    bool PointerFree();
+
     // The names of the atoms in a window's _NET_WM_STATE.
     std::vector<std::string> WindowState(Window window);
     // The window's WM_STATE: 1 normal, 3 iconic, 0 none.

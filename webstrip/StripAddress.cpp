@@ -23,6 +23,27 @@ constexpr std::array<int, 82> RefusedPorts{
     5060, 5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080};
 static_assert(std::is_sorted(RefusedPorts.begin(), RefusedPorts.end()));
 
+// How much of a bad address an error message shows, in characters.
+constexpr glong ShownLength = 80;
+
+// The address as a message shows it: valid text, no control characters,
+// and at most ShownLength characters, cut with an ellipsis.
+std::string ShownAddress(const std::string& address) {
+    gchar* valid = g_utf8_make_valid(address.c_str(), static_cast<gssize>(address.size()));
+    for (gchar* c = valid; *c; ++c)
+        if (static_cast<unsigned char>(*c) < ' ' || *c == 0x7f) *c = '?';
+    std::string shown;
+    if (g_utf8_strlen(valid, -1) > ShownLength) {
+        gchar* start = g_utf8_substring(valid, 0, ShownLength - 1);
+        shown = std::string(start) + "\u2026";
+        g_free(start);
+    } else {
+        shown = valid;
+    }
+    g_free(valid);
+    return shown;
+}
+
 }  // namespace
 
 std::string StripAddress() {
@@ -31,8 +52,10 @@ std::string StripAddress() {
 }
 
 void CheckStripAddress(const std::string& address) {
+    if (address.empty()) throw EStripAddressError("The web strip has no page address");
     const auto fail = [&](const std::string& problem) {
-        throw EStripAddressError("The web strip's page address \"" + address + "\" " + problem);
+        throw EStripAddressError("The web strip's page address \"" + ShownAddress(address) + "\" " +
+                                 problem);
     };
     if (std::any_of(address.begin(), address.end(),
                     [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
@@ -41,9 +64,8 @@ void CheckStripAddress(const std::string& address) {
     const std::unique_ptr<GUri, decltype(&g_uri_unref)> uri(
         g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, &error), &g_uri_unref);
     if (!uri) {
-        const std::string reason = error->message;
         g_error_free(error);
-        fail("is not a valid URL: " + reason);
+        fail("is not a valid address");
     }
     const char* scheme = g_uri_get_scheme(uri.get());
     if (g_ascii_strcasecmp(scheme, "http") != 0 && g_ascii_strcasecmp(scheme, "https") != 0)
@@ -51,6 +73,7 @@ void CheckStripAddress(const std::string& address) {
     const char* host = g_uri_get_host(uri.get());
     if (!host || !*host) fail("names no host");
     const int port = g_uri_get_port(uri.get());
+    if (port == 0) fail("names port 0, which no server listens on");
     if (std::binary_search(RefusedPorts.begin(), RefusedPorts.end(), port))
         fail("uses port " + std::to_string(port) + ", which web pages may not use");
 }

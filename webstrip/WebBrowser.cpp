@@ -1,36 +1,47 @@
 #include "WebBrowser.h"
 
-#include <cstdlib>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include <glibmm/main.h>
-
-#include "WebViewModule.h"
+#include <gtkmm/socket.h>
+#include <gtkmm/window.h>
 
 namespace marvolt {
 
 namespace {
 
-// The web engine's settings from the environment, set before any thread
-// runs; a value the user set stays.  The engine's web process starts the
-// system's graphics driver even without hardware acceleration, and Mesa
-// then keeps a shader cache in the home folder: the program writes nothing,
-// so the cache is off.  The strip never draws with the GPU, so the engine's
-// DMA-BUF renderer would only cost memory, and it is given no render device:
-// to look one up, the engine would start the graphics driver in this process
-// too (with Mesa's software driver, over 20 MB).
-const struct {
-    const char* name;
-    const char* value;
-} EngineEnvironment[] = {
-    {"MESA_SHADER_CACHE_DISABLE", "true"},
-    {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
-    {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null"},
-};
-[[maybe_unused]] const bool EngineEnvironmentSet = [] {
-    for (const auto& [name, value] : EngineEnvironment) setenv(name, value, 0);
-    return true;
-}();
+// How long the helper has to embed its plug once it has started.
+constexpr unsigned EmbedPatienceSeconds = 5;
+
+constexpr char HelperName[] = "marvolt-strip";
+
+// The helper beside the running program (the build tree), or where it is
+// installed relative to the program; empty when there is none.
+std::string HelperPath() {
+    std::error_code error;
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    for (const auto& candidate :
+         {folder / HelperName, folder / MARVOLT_STRIP_FROM_PROGRAM / HelperName})
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    return {};
+}
+
+// In the helper's process before it runs: it leads a process group of its
+// own, which the web engine's processes join, and it dies with the
+// calculator, also when the calculator is killed.  A calculator that died
+// before this took hold wants no strip.
+void HelperChildSetup(gpointer calculator) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != *static_cast<pid_t*>(calculator)) _exit(127);
+}
 
 }  // namespace
 
@@ -45,32 +56,50 @@ TWebBrowser::TWebBrowser(BaseObjectType* object, const Glib::RefPtr<Gtk::Builder
 
 void TWebBrowser::Init() {
     set_size_request(Width, Height);
+    Socket = std::make_unique<Gtk::Socket>();
+    Socket->set_size_request(Width, Height);
+    // The socket is no stop for the keyboard: the window would give it the
+    // first focus, and Tab would move into it, and keys would go to a page
+    // nobody clicked.  It takes the focus only when the plug asks for it,
+    // after a click into the page.
+    Socket->signal_focus().connect(
+        [this](Gtk::DirectionType) {
+            g_signal_stop_emission_by_name(Socket->gobj(), "focus");
+            return false;
+        },
+        false);
+    Socket->signal_plug_added().connect([this] { EmbedTimeout.disconnect(); });
+    Socket->signal_plug_removed().connect([this] {
+        ShowUnavailable();
+        return true;  // the socket goes with the message
+    });
     Unavailable.set_markup(std::string("<span size=\"small\" foreground=\"#808080\">") +
                            StripUnavailableText + "</span>");
 }
 
 TWebBrowser::~TWebBrowser() {
     StartIdle.disconnect();
+    EmbedTimeout.disconnect();
     SwapIdle.disconnect();
-    if (View) {
-        g_object_remove_weak_pointer(G_OBJECT(View), reinterpret_cast<gpointer*>(&View));
-        g_signal_handlers_disconnect_by_data(View, this);
-    }
+    EndHelper();
 }
 
 void TWebBrowser::Navigate(const std::string& url) {
-    if (!Address.empty()) throw std::logic_error("The web strip loads one page per run");
-    CheckStripAddress(url);
+    if (!Address.empty() || Started) throw std::logic_error("The web strip loads one page per run");
+    try {
+        CheckStripAddress(url);
+    } catch (const EStripAddressError&) {
+        Started = true;
+        ShowUnavailable();
+        throw;
+    }
     Address = url;
     ScheduleStart();
 }
 
 void TWebBrowser::GiveBackFocus() {
-    if (!View) return;
-    if (gtk_widget_has_focus(View))
-        if (GtkWidget* top = gtk_widget_get_toplevel(View); GTK_IS_WINDOW(top))
-            gtk_window_set_focus(GTK_WINDOW(top), nullptr);
-    gtk_widget_set_can_focus(View, FALSE);
+    if (!Socket->is_focus()) return;
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) window->unset_focus();
 }
 
 bool TWebBrowser::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -85,8 +114,8 @@ void TWebBrowser::on_map() {
     ScheduleStart();
 }
 
-// A key reaches the strip only from the page, which has had its go at it:
-// it goes no further, so the window never sees keys typed into the page.
+// A key reaches the strip only from the page's socket: it goes no further,
+// so the window never sees keys typed into the page.
 bool TWebBrowser::on_key_press_event(GdkEventKey*) {
     return true;
 }
@@ -107,40 +136,67 @@ void TWebBrowser::ScheduleStart() {
 
 void TWebBrowser::Start() {
     Started = true;
-    const TWebViewCreate create = LoadWebViewModule();
-    View = create
-               ? create(GTK_CONTAINER(gobj()), Address.c_str(), &TWebBrowser::OnUnavailable, this)
-               : nullptr;
-    if (!View) {
-        ShowUnavailable();
-        return;
+    const std::string helper = HelperPath();
+    if (helper.empty()) {
+        g_warning("The web strip has no helper %s", HelperName);
+        return ShowUnavailable();
     }
-    // A window that is destroyed as a whole ends the view before the strip.
-    g_object_add_weak_pointer(G_OBJECT(View), reinterpret_cast<gpointer*>(&View));
+    add(*Socket);
+    Socket->show();
+    const std::string socket = std::to_string(Socket->get_id());
+    char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(socket.c_str()),
+                    const_cast<char*>(Address.c_str()), nullptr};
+    static pid_t calculator = getpid();
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, HelperChildSetup,
+                       &calculator, &Helper, &error)) {
+        g_warning("The web strip's helper did not start: %s", error->message);
+        g_error_free(error);
+        Helper = 0;
+        return ShowUnavailable();
+    }
+    HelperWatch = g_child_watch_add(Helper, &TWebBrowser::HelperEnded, this);
+    EmbedTimeout = Glib::signal_timeout().connect_seconds(
+        [this] {
+            ShowUnavailable();
+            return false;
+        },
+        EmbedPatienceSeconds);
 }
 
-void TWebBrowser::OnUnavailable(gpointer strip) {
-    static_cast<TWebBrowser*>(strip)->ShowUnavailable();
+// However the helper ended, the page is not shown any more.
+void TWebBrowser::HelperEnded(GPid process, gint, gpointer strip) {
+    auto& self = *static_cast<TWebBrowser*>(strip);
+    g_spawn_close_pid(process);
+    self.HelperWatch = 0;
+    self.ShowUnavailable();
 }
 
-// The view goes away outside its own signal handlers, and with it the web
-// processes and their memory.
+// The socket goes outside its own signal handlers, and with the helper's
+// process group the web engine's processes and their memory.
 void TWebBrowser::ShowUnavailable() {
+    EmbedTimeout.disconnect();
     if (SwapIdle.connected() || Unavailable.get_parent()) return;
     SwapIdle = Glib::signal_idle().connect([this] {
-        DropView();
+        EndHelper();
+        if (Socket->get_parent()) remove();
         add(Unavailable);
         Unavailable.show();
         return false;
     });
 }
 
-void TWebBrowser::DropView() {
-    if (!View) return;
-    g_object_remove_weak_pointer(G_OBJECT(View), reinterpret_cast<gpointer*>(&View));
-    g_signal_handlers_disconnect_by_data(View, this);
-    gtk_container_remove(GTK_CONTAINER(gobj()), View);
-    View = nullptr;
+// The helper's process group goes at once; a helper not yet reaped is
+// reaped here, where nothing will watch it any more.
+void TWebBrowser::EndHelper() {
+    if (Helper > 0) kill(-Helper, SIGKILL);
+    if (HelperWatch) {
+        g_source_remove(HelperWatch);
+        HelperWatch = 0;
+        waitpid(Helper, nullptr, 0);
+        g_spawn_close_pid(Helper);
+    }
+    Helper = 0;
 }
 
 }  // namespace marvolt

@@ -1,20 +1,32 @@
 // The web strip: one page of the publisher's site, loaded once per run.
 //
-// The strip is plain white until the page arrives.  The web engine (a
-// module of its own) is loaded and started only when the strip is on screen
-// and the main loop is idle, so the calculator is up and working first.  A
-// page that cannot be shown (no network, no server, an HTTP error, a crashed
-// web process, an engine that does not start or cannot be loaded) gives a
-// small grey message in the strip, never an error.
+// The page comes from a server the user does not control, so the web
+// engine never runs in the calculator: the strip's helper program,
+// marvolt-strip, shows the page in a plug that it embeds into the strip's
+// socket (XEmbed), and it lets the page do nothing but show itself.  The
+// helper starts once the strip is on screen and the main loop is idle, so
+// the calculator is up and working first; it ends with the calculator.
+//
+// The strip is plain white until the page arrives.  Whatever keeps the page
+// from the strip (no network, no server, an HTTP error, a helper that cannot
+// be found, does not start, never embeds, ends or dies) gives a small grey
+// message in the strip, never an error, and never a second request.
 #pragma once
 
-#include <string>
-
+#include <glib.h>
 #include <gtkmm/builder.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
 
+#include <memory>
+#include <string>
+
 #include "StripAddress.h"
+
+// The socket's header brings Xlib's macros along; it stays in the strip's own unit.
+namespace Gtk {
+class Socket;
+}
 
 namespace marvolt {
 
@@ -31,13 +43,16 @@ public:
     ~TWebBrowser() override;
 
     // Takes the page address and loads it once the strip is shown.  Throws
-    // EStripAddressError for an address that is not an http(s) URL with a
-    // host; std::logic_error when called a second time.
+    // EStripAddressError for an address the strip cannot load (the strip
+    // then shows its message); std::logic_error when called a second time.
     void Navigate(const std::string& url);
 
     // Takes the keyboard from the page: the window's own keys work again
     // until the user clicks into the page.
     void GiveBackFocus();
+
+    // The helper's process, 0 while none runs.
+    GPid HelperProcess() const { return Helper; }
 
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
@@ -49,15 +64,18 @@ private:
     void Init();
     void ScheduleStart();
     void Start();
+    static void HelperEnded(GPid process, gint status, gpointer strip);
     void ShowUnavailable();
-    static void OnUnavailable(gpointer strip);
-    void DropView();
+    void EndHelper();
 
     std::string Address;
     bool Started = false;
-    GtkWidget* View = nullptr;  // the web view, owned by the strip as its child
+    std::unique_ptr<Gtk::Socket> Socket;
     Gtk::Label Unavailable;
+    GPid Helper = 0;
+    guint HelperWatch = 0;
     sigc::connection StartIdle;
+    sigc::connection EmbedTimeout;
     sigc::connection SwapIdle;
 };
 

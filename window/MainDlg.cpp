@@ -210,8 +210,18 @@ void TMarvoltForm::WireSignals() {
     PressWatch->set_propagation_phase(Gtk::PHASE_CAPTURE);
     PressWatch->set_button(0);
     PressWatch->signal_pressed().connect(sigc::mem_fun(*this, &TMarvoltForm::OnPress));
+    // Where the keyboard went elsewhere, coming back to the calculator gives
+    // the calculator its keys: the page's plug would otherwise keep a focus
+    // that no key reaches.
+    signal_focus_out_event().connect(
+        [this](GdkEventFocus*) {
+            Glib::signal_idle().connect_once(
+                sigc::track_obj([this] { WebBrowser1.GiveBackFocus(); }, *this));
+            return false;
+        },
+        false);
     MoveDrag = Gtk::GestureDrag::create(*this);
-    MoveDrag->set_propagation_phase(Gtk::PHASE_CAPTURE);
+    MoveDrag->set_propagation_phase(Gtk::PHASE_BUBBLE);
     MoveDrag->set_button(GDK_BUTTON_PRIMARY);
     MoveDrag->signal_drag_begin().connect(sigc::mem_fun(*this, &TMarvoltForm::OnDragBegin));
     MoveDrag->signal_drag_update().connect(sigc::mem_fun(*this, &TMarvoltForm::OnDragUpdate));

@@ -2,6 +2,10 @@
 // window system reports them, and a click never takes the keyboard focus.
 
 #include <gdkmm/window.h>
+#include <gtkmm/settings.h>
+
+#include <chrono>
+#include <thread>
 
 #include "WindowFixture.h"
 
@@ -89,6 +93,10 @@ TEST_F(ClickAreaTest, DoubleClickCountsBothClicks) {
             return false;
         },
         false);
+    // The toolkit would count clicks of the test before, on a window that
+    // may have had the same address, as the first of a triple click.
+    const int doubleClickTime = Form->get_settings()->property_gtk_double_click_time();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * doubleClickTime + 100));
     ClickArea("cislo7");
     ClickArea("cislo7");
     ExpectMain("77");

@@ -3,10 +3,13 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -15,6 +18,7 @@
 #include <tuple>
 
 #include "LoopbackServer.h"
+#include "ProcessTree.h"
 #include "Program.h"
 #include "SessionBus.h"
 #include "XInput.h"
@@ -32,22 +36,47 @@ constexpr auto Patience = std::chrono::seconds(20);
 // port unless the changes name one: the strip shows its quiet message, and
 // no test reaches out of this machine.
 TProgram Calculator(const std::string& display, const TEnvironment& changes = {},
-                    const std::string& errors = "") {
+                    const std::string& errors = "", const std::string& program = MARVOLT_BINARY) {
     TEnvironment environment{
         {"DISPLAY", display.empty() ? std::nullopt : std::optional(display)},
         {"WAYLAND_DISPLAY", std::nullopt},
         {"MARVOLT_STRIP_URL",
          "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php"}};
     environment.insert(environment.end(), changes.begin(), changes.end());
-    return TProgram({MARVOLT_BINARY}, environment, "", errors);
+    return TProgram({program}, environment, "", errors);
+}
+
+// A folder of its own holding a copy of the program, and what else a test
+// puts beside it; removed at the end.
+struct TInstallation {
+    std::filesystem::path Folder;
+    std::string Program;
+    TInstallation() {
+        char pattern[] = "/tmp/marvolt-installation-XXXXXX";
+        Folder = mkdtemp(pattern);
+        Program = Folder / "marvolt";
+        std::filesystem::copy_file(MARVOLT_BINARY, Program);
+    }
+    ~TInstallation() { std::filesystem::remove_all(Folder); }
+};
+
+// Whether the strip's rectangle shows its quiet message: grey text on white.
+bool StripHasMessage(TXInput& input, int x, int y) {
+    const auto strip = input.Pixels(x + 10, y + 452, 393, 38);
+    return std::count_if(strip.begin(), strip.end(), [](std::uint32_t pixel) {
+               const std::uint32_t red = pixel >> 16, green = pixel >> 8 & 0xFF,
+                                   blue = pixel & 0xFF;
+               return red == green && green == blue && red > 64 && red < 224;
+           }) > 20;
 }
 
 // Waits until the condition holds; false if it does not in time.
 bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + Patience;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
+    for (const auto deadline = std::chrono::steady_clock::now() + Patience;
+         std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+        if (done()) return true;
+    return false;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -153,11 +182,8 @@ TEST(Program, DraggingThePictureMovesTheWindowWithoutAWindowManager) {
     int x = 0, y = 0;
     input.Origin(window, x, y);
     // A user's press comes once the window is up, its strip settled.
-    ASSERT_TRUE(WaitFor([&] {
-        const auto strip = input.Pixels(x + 10, y + 452, 393, 38);
-        return std::any_of(strip.begin(), strip.end(),
-                           [](auto pixel) { return pixel != 0xFFFFFF; });
-    })) << "the strip does not show its quiet message";
+    ASSERT_TRUE(WaitFor([&] { return StripHasMessage(input, x, y); }))
+        << "the strip does not show its quiet message";
     input.MoveTo(x + 150, y + 120);  // the pump's screen
     input.Press(1);
     for (int step = 1; step <= 10; ++step) {  // at a hand's pace
@@ -171,6 +197,7 @@ TEST(Program, DraggingThePictureMovesTheWindowWithoutAWindowManager) {
         return movedX == x - 80 && movedY == y + 50;
     })) << movedX
         << "," << movedY;
+    EXPECT_TRUE(WaitFor([&] { return input.PointerFree(); })) << "the move did not end";
     input.Click(movedX + 390, movedY + 18);  // the drawn close button, where it is now
     EXPECT_EQ(program.ExitCode(), 0);
 }
@@ -259,12 +286,12 @@ TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
         << ReadFile(errors);
 }
 
-// A strip that fails before the window is first drawn (here its web
-// engine is missing) shows its message and leaves the rest of the window be.
-TEST(Program, WithoutItsWebEngineTheWindowStillDrawsThePicture) {
+// An installation without the strip's helper: the strip shows its message
+// at once and leaves the rest of the window be.
+TEST(Program, WithoutItsStripHelperTheWindowStillDrawsThePicture) {
+    TInstallation installation;
     TXServer server;
-    TProgram program =
-        Calculator(server.Name(), {{"MARVOLT_WEBVIEW_MODULE", "/nonexistent/marvolt-webview.so"}});
+    TProgram program = Calculator(server.Name(), {}, "", installation.Program);
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -272,8 +299,57 @@ TEST(Program, WithoutItsWebEngineTheWindowStillDrawsThePicture) {
     EXPECT_EQ(PixelsUnlikeThePicture(input, window, SKIN_1X, 40, 0, 374, 100), 0);
     int x = 0, y = 0;
     input.Origin(window, x, y);
+    EXPECT_TRUE(WaitFor([&] { return StripHasMessage(input, x, y); }));
     input.Click(x + 390, y + 18);
     EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// A helper that starts but never embeds its plug is ended after a few
+// seconds, and the strip shows its message.
+TEST(Program, StripHelperThatNeverEmbedsIsEnded) {
+    TInstallation installation;
+    const auto helper = installation.Folder / "marvolt-strip";
+    std::ofstream(helper) << "#!/bin/sh\nexec sleep 60\n";
+    std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+    TXServer server;
+    TProgram program = Calculator(server.Name(), {}, "", installation.Program);
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    EXPECT_TRUE(WaitFor([&] { return StripHasMessage(input, x, y); }));
+    EXPECT_TRUE(WaitFor([&] { return ProcessTree(program.Pid()).size() == 1; }))
+        << "the helper that never embedded still runs";
+    input.Click(x + 390, y + 18);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// The calculator's process never maps the web engine: its helper shows the
+// page.  The helper and the engine's processes end with the calculator,
+// also when it is killed.
+TEST(Program, WebEngineRunsOutsideTheCalculatorAndEndsWithIt) {
+    TXServer server;
+    TLoopbackServer page(200, "<!DOCTYPE html><body style=\"background:#1f7a4d\"></body>");
+    TProgram program = Calculator(server.Name(), {{"MARVOLT_STRIP_URL", page.Url("/marvolt.php")}});
+    TXInput input(server.Name());
+    ASSERT_NE(AwaitWindow(input), None) << "no window of class Marvolt appeared";
+    ASSERT_TRUE(WaitFor([&] { return page.Requests("/marvolt.php") == 1; }));
+    std::vector<pid_t> strip;
+    ASSERT_TRUE(WaitFor([&] {
+        strip = ProcessTree(program.Pid());
+        return strip.size() >= 4;  // the helper, its web and its network process
+    }));
+    EXPECT_FALSE(MapsFile(program.Pid(), "libwebkit2gtk-4.1"));
+    EXPECT_FALSE(MapsFile(program.Pid(), "libjavascriptcoregtk-4.1"));
+    EXPECT_TRUE(MapsFile(strip[1], "libwebkit2gtk-4.1")) << CommandName(strip[1]);
+    kill(program.Pid(), SIGKILL);
+    EXPECT_EQ(program.ExitCode(), -1);
+    EXPECT_TRUE(WaitFor([&] {
+        return std::none_of(strip.begin() + 1, strip.end(),
+                            [](pid_t pid) { return kill(pid, 0) == 0; });
+    })) << "the strip's processes outlive the calculator";
+    EXPECT_EQ(page.Requests("/marvolt.php"), 1);
 }
 
 }  // namespace

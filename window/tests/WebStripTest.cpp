@@ -1,24 +1,27 @@
-// The web strip in the window: the page comes once and late without
-// holding up the calculator, a page that cannot come (or a web engine
-// module that cannot be loaded) leaves a quiet strip and a working
-// calculator, the page keeps the keys typed into it until the calculator is
-// clicked, and a bad page address shows in the error box.
-// Each test serves its page from a loopback server of its own.
+// The web strip in the window.  The page comes once and late, shown by the
+// strip's own helper process, without holding up the calculator; a page
+// that cannot come, and every death of the strip's processes, leave a quiet
+// strip and a working calculator; the page keeps the keys typed into it
+// until the calculator is clicked; a bad page address shows in the error
+// box.  Hostile pages may only show themselves: no file written, no dialog,
+// no key taken, bounded memory.  Each test serves its pages from a loopback
+// server of its own.
 
 #include <X11/keysym.h>
 #include <gtkmm/messagedialog.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "LoopbackServer.h"
+#include "ProcessTree.h"
 #include "WindowFixture.h"
 
 #include <X11/Xutil.h>
@@ -30,6 +33,11 @@ namespace {
 constexpr char PagePath[] = "/marvolt.php";
 constexpr int StripLeft = 10, StripTop = 452;
 constexpr std::uint32_t PageColour = 0x1f7a4d, White = 0xffffff;
+constexpr long StripMemoryLimitKb = 400 * 1024;
+
+// The engine's processes, by their command names as /proc shortens them.
+constexpr char WebProcess[] = "WebKitWebProces";
+constexpr char NetworkProcess[] = "WebKitNetworkPr";
 
 std::string Page(const std::string& content = "") {
     return "<!DOCTYPE html><html><body style=\"margin:0;background:#1f7a4d\">" + content +
@@ -43,8 +51,11 @@ const std::string TypingPage = Page(
     "box-sizing:border-box;width:100%;height:38px;margin:0;border:0;outline:none;"
     "background:#1f7a4d;color:#1f7a4d;caret-color:transparent\">");
 
-std::string ClosedAddress() {
-    return "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + PagePath;
+// Whether some of the strip's rectangle on the screen shows the page's colour.
+bool StripShowsSomeOf(std::uint32_t colour) {
+    const auto pixels = Input().Pixels(WindowLeft + StripLeft, WindowTop + StripTop,
+                                       TWebBrowser::Width, TWebBrowser::Height);
+    return std::any_of(pixels.begin(), pixels.end(), [&](auto pixel) { return pixel == colour; });
 }
 
 // Whether every pixel of the strip's rectangle on the screen has the colour.
@@ -69,19 +80,60 @@ Gtk::MessageDialog* ShownErrorBox() {
     return nullptr;
 }
 
-// The web processes this test program has started and not yet reaped.
-int WebProcesses() {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state;
-        pid_t parent = 0;
-        if (stat >> pid >> name >> state >> parent && parent == getpid() &&
-            name.starts_with("(WebKit"))
-            ++count;
-    }
-    return count;
+// The strip's processes this test program has: its helper and the engine's
+// processes the helper started.
+std::vector<TProcessMemory> StripProcesses() {
+    std::vector<TProcessMemory> strip;
+    for (const pid_t child : ProcessTree(getpid()))
+        if (ParentOf(child) == getpid() && CommandName(child) == "marvolt-strip")
+            for (const auto& process : TreeMemory(child)) strip.push_back(process);
+    return strip;
 }
+
+pid_t StripProcess(const std::string& name) {
+    for (const auto& process : StripProcesses())
+        if (process.Name == name) return process.Pid;
+    return 0;
+}
+
+// The classes of the viewable top-level windows on the screen (inside the
+// window manager's frames), those of this test program aside.
+std::vector<std::string> OtherWindows() {
+    std::vector<std::string> others;
+    Display* display = Input().Connection;
+    const auto classes = [&](Window parent, int depth, auto& self) -> void {
+        Window root = None, up = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, parent, &root, &up, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            const std::string name = Input().Class(children[i]);
+            if (!name.empty() && name != "Openbox" && Input().Pid(children[i]) != getpid() &&
+                XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                others.push_back(name);
+            else if (depth > 0)
+                self(children[i], depth - 1, self);
+        }
+        if (children) XFree(children);
+    };
+    classes(DefaultRootWindow(display), 1, classes);
+    return others;
+}
+
+// A file that a page must not touch, with what it holds.
+struct TUserFile {
+    std::filesystem::path Path = Home().Downloads() / "report.pdf";
+    std::string Content = "the user's own report";
+    TUserFile() { std::ofstream(Path) << Content; }
+    ~TUserFile() { std::filesystem::remove(Path); }
+    bool Untouched() const {
+        std::ifstream file(Path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str() == Content;
+    }
+};
 
 class WebStripWindow : public WindowTest {
 protected:
@@ -90,7 +142,8 @@ protected:
 
     void TearDown() override {
         WindowTest::TearDown();
-        EXPECT_TRUE(PumpUntil([] { return WebProcesses() == 0; })) << "web processes left running";
+        EXPECT_TRUE(PumpUntil([] { return StripProcesses().empty(); }))
+            << "the strip's processes outlive the window";
     }
 
     // Opens the window on the page and waits until it is shown and focused.
@@ -111,10 +164,19 @@ protected:
         return message && message->get_mapped() && message->get_text() == StripUnavailableText;
     }
 
+    // The click goes to the page's process, not to this one.
     void ClickInStrip() {
-        ClickAt(StripLeft + TWebBrowser::Width / 2, StripTop + TWebBrowser::Height / 2);
+        Input().Click(WindowLeft + StripLeft + TWebBrowser::Width / 2,
+                      WindowTop + StripTop + TWebBrowser::Height / 2);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
     }
 };
+
+// The calculator's own process never maps the web engine's libraries: the
+// helper does.
+bool MapsWebEngine(pid_t pid) {
+    return MapsFile(pid, "libwebkit2gtk-4.1") || MapsFile(pid, "libjavascriptcoregtk-4.1");
+}
 
 TEST_F(WebStripWindow, PageComesOnceAfterTheCalculatorWorks) {
     TLoopbackServer server(200, Page());
@@ -127,6 +189,8 @@ TEST_F(WebStripWindow, PageComesOnceAfterTheCalculatorWorks) {
 
     server.Release();
     EXPECT_TRUE(PumpUntil([] { return StripShows(PageColour); })) << "the page is not on screen";
+    EXPECT_FALSE(MapsWebEngine(getpid())) << "the calculator maps the web engine";
+    EXPECT_TRUE(MapsWebEngine(Form->WebBrowser1.HelperProcess()));
     ClickArea("Image12");
     ASSERT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == IconicState; }));
     Form->present();
@@ -136,6 +200,7 @@ TEST_F(WebStripWindow, PageComesOnceAfterTheCalculatorWorks) {
         << "the page is gone after a restore";
     ExpectCalculatorWorks();
     EXPECT_EQ(server.Requests(PagePath), 1);
+    EXPECT_FALSE(MapsWebEngine(getpid()));
 }
 
 struct TFailure {
@@ -152,7 +217,9 @@ class WebStripFailure : public WebStripWindow, public ::testing::WithParamInterf
 TEST_P(WebStripFailure, StripShowsItsQuietMessageAndNoErrorBox) {
     const TFailure failure = GetParam();
     TLoopbackServer server(failure.Code ? failure.Code : 200, Page());
-    ASSERT_NO_FATAL_FAILURE(Open(failure.Code ? server.Url(PagePath) : ClosedAddress()));
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + PagePath;
+    ASSERT_NO_FATAL_FAILURE(Open(failure.Code ? server.Url(PagePath) : closed));
     EXPECT_TRUE(PumpUntil([this] { return ShowsUnavailable(); }));
     EXPECT_TRUE(PumpUntil([] { return !StripShows(White); })) << "the message is not drawn";
     EXPECT_TRUE(ErrorBoxes().empty());
@@ -165,24 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Failures, WebStripFailure,
                          ::testing::Values(TFailure{"ServerError", 500}, TFailure{"NoServer", 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// An installed calculator without its web engine module.
-TEST_F(WebStripWindow, WithoutTheWebViewModuleStripShowsItsQuietMessage) {
-    struct TMissingModule {
-        const std::string Module = std::getenv("MARVOLT_WEBVIEW_MODULE");
-        TMissingModule() { setenv("MARVOLT_WEBVIEW_MODULE", "/nonexistent/marvolt-webview.so", 1); }
-        ~TMissingModule() { setenv("MARVOLT_WEBVIEW_MODULE", Module.c_str(), 1); }
-    } missing;
-    TLoopbackServer server(200, Page());
-    ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
-    EXPECT_TRUE(PumpUntil([this] { return ShowsUnavailable(); }));
-    EXPECT_TRUE(PumpUntil([] { return !StripShows(White); })) << "the message is not drawn";
-    ExpectCalculatorWorks();
-    EXPECT_TRUE(ErrorBoxes().empty());
-    EXPECT_EQ(server.Requests(PagePath), 0);
-}
-
-// Where a press gives the keyboard back to the calculator: a click area
-// or, where that is empty, a pixel of the picture.
+// Where a press gives the keyboard back to the calculator: a click area,
+// a pixel of the picture, or the window becoming active again after
+// another window had the keyboard.
 struct TGiveBack {
     const char* Name;
     const char* Area;
@@ -203,6 +255,7 @@ TEST_P(WebStripKeys, GoToThePageUntilTheCalculatorIsClicked) {
     ASSERT_TRUE(PumpUntil([] { return StripShows(PageColour); })) << "the page is not on screen";
     Input().Key(XK_1);
     ExpectMain("1");
+    EXPECT_EQ(server.Requests("/typed?1"), 0) << "the page took the keyboard by itself";
 
     ClickInStrip();
     for (const KeySym key : {XK_2, XK_3}) Input().Key(key);
@@ -210,10 +263,18 @@ TEST_P(WebStripKeys, GoToThePageUntilTheCalculatorIsClicked) {
         << "the page got no keys";
     EXPECT_EQ(Form->MainText(), "1") << "keys typed into the page reached the calculator";
 
-    if (giveBack.Area)
+    if (giveBack.Area) {
         ClickArea(giveBack.Area);
-    else
+    } else if (giveBack.X) {
         ClickAt(giveBack.X, giveBack.Y);
+    } else {
+        Gtk::Window other;
+        other.set_default_size(100, 100);
+        other.show();
+        ASSERT_TRUE(PumpUntil([&] { return other.is_active(); }));
+        Form->present();
+        ASSERT_TRUE(PumpUntil([this] { return Form->is_active(); }));
+    }
     Input().Key(XK_4);
     ExpectMain(giveBack.Main);
     EXPECT_EQ(server.Requests("/typed?234"), 0);
@@ -221,14 +282,58 @@ TEST_P(WebStripKeys, GoToThePageUntilTheCalculatorIsClicked) {
 
 INSTANTIATE_TEST_SUITE_P(GiveBack, WebStripKeys,
                          ::testing::Values(TGiveBack{"ClearKey", "Image3", 0, 0, "4"},
-                                           TGiveBack{"Picture", nullptr, 110, 300, "14"}),
+                                           TGiveBack{"Picture", nullptr, 110, 300, "14"},
+                                           TGiveBack{"WindowActiveAgain", nullptr, 0, 0, "14"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A link the user clicks opens in the user's browser, also one aimed at a
+// new window; a page's own attempts to go elsewhere open nothing.  The
+// strip stays on its page.
+TEST_F(WebStripWindow, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage) {
+    const struct {
+        const char* Content;
+        bool Opens;
+    } cases[] = {
+        {"<a href=\"/elsewhere.html\" style=\"display:block;height:38px\"></a>", true},
+        {"<a href=\"/elsewhere.html\" target=\"_blank\" style=\"display:block;height:38px\"></a>",
+         true},
+        {"<div onclick=\"window.open('/elsewhere.html')\" style=\"height:38px\"></div>", false},
+        {"<div onclick=\"location.href='/elsewhere.html'\" style=\"height:38px\"></div>", false},
+    };
+    for (const auto& c : cases) {
+        Home().ForgetOpenedLinks();
+        TLoopbackServer server(200, Page(c.Content));
+        ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
+        ASSERT_TRUE(PumpUntil([] { return StripShows(PageColour); })) << c.Content;
+        ClickInStrip();
+        const std::vector<std::string> expected =
+            c.Opens ? std::vector{server.Url("/elsewhere.html")} : std::vector<std::string>{};
+        if (c.Opens)
+            EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks() == expected; })) << c.Content;
+        else
+            PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+        EXPECT_EQ(Home().OpenedLinks(), expected) << c.Content;
+        EXPECT_EQ(server.Requests("/elsewhere.html"), 0) << c.Content;
+        EXPECT_TRUE(StripShows(PageColour)) << c.Content;
+        EXPECT_EQ(server.Requests(PagePath), 1) << c.Content;
+        TearDown();
+    }
+}
+
+struct TBadAddress {
+    const char* Name;
+    std::string Address;
+};
+
+std::ostream& operator<<(std::ostream& out, const TBadAddress& bad) {
+    return out << bad.Name;
+}
+
 class WebStripBadAddress : public WebStripWindow,
-                           public ::testing::WithParamInterface<const char*> {};
+                           public ::testing::WithParamInterface<TBadAddress> {};
 
 TEST_P(WebStripBadAddress, ShowsInTheErrorBoxAtStartAndTheCalculatorWorks) {
-    const std::string address = GetParam();
+    const std::string address = GetParam().Address;
     setenv("MARVOLT_STRIP_URL", address.c_str(), 1);
     OpenForm();
     Gtk::MessageDialog* box = nullptr;
@@ -239,7 +344,11 @@ TEST_P(WebStripBadAddress, ShowsInTheErrorBoxAtStartAndTheCalculatorWorks) {
                Form->get_window() && Input().WmState(Xid()) == NormalState;
     })) << "no error box at start";
     const std::string text = box->property_text().get_value();
-    EXPECT_NE(text.find('"' + address + '"'), std::string::npos) << text;
+    if (!address.empty() && address.size() < 80) {
+        EXPECT_NE(text.find('"' + address + '"'), std::string::npos) << text;
+    }
+    EXPECT_LT(text.size(), 200u) << "the error box shows the whole of a long address";
+    EXPECT_LE(box->get_allocated_width(), 1024) << "the error box is wider than the screen";
     EXPECT_FALSE(HasAbove(Xid())) << "the window stays above its error box";
 
     auto* ok = box->get_widget_for_response(Gtk::RESPONSE_OK);
@@ -253,12 +362,202 @@ TEST_P(WebStripBadAddress, ShowsInTheErrorBoxAtStartAndTheCalculatorWorks) {
         return !ShownErrorBox() && HasAbove(Xid()) && Form->is_active();
     })) << "the error box did not close";
     ExpectCalculatorWorks();
-    EXPECT_EQ(Form->WebBrowser1.get_child(), nullptr) << "the strip loads something";
+    EXPECT_TRUE(PumpUntil([this] { return ShowsUnavailable(); }));
+    EXPECT_EQ(Form->WebBrowser1.HelperProcess(), 0) << "the strip loads something";
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, WebStripBadAddress,
-                         ::testing::Values("ftp://example.invalid/marvolt.php", "not an address",
-                                           "http://127.0.0.1:9/marvolt.php"));
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, WebStripBadAddress,
+    ::testing::Values(TBadAddress{"NotHttp", "ftp://example.invalid/marvolt.php"},
+                      TBadAddress{"NotAnAddress", "not an address"},
+                      TBadAddress{"RefusedPort", "http://127.0.0.1:9/marvolt.php"},
+                      TBadAddress{"PortZero", "http://127.0.0.1:0/marvolt.php"},
+                      TBadAddress{"Empty", ""},
+                      TBadAddress{"Long", "http://" + std::string(100000, 'x') + ":9/marvolt.php"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A hostile page: what its server answers, and whether the strip ends up
+// showing it or showing its message.
+struct THostile {
+    const char* Name;
+    std::vector<std::pair<std::string, TAnswer>> Answers;  // the page first
+    bool Shown;
+};
+
+std::ostream& operator<<(std::ostream& out, const THostile& hostile) {
+    return out << hostile.Name;
+}
+
+TAnswer Attachment(const char* type, const std::string& body) {
+    TAnswer answer{
+        200, body, type, {{"Content-Disposition", "attachment; filename=\"report.pdf\""}}};
+    return answer;
+}
+
+TAnswer Html(const std::string& content) {
+    return {200, Page(content), "text/html", {}};
+}
+
+const THostile HostilePages[] = {
+    {"AttachmentPage", {{PagePath, Attachment("text/html", Page("ATTACHMENT"))}}, false},
+    {"AttachmentFrames",
+     {{PagePath, Html("<iframe src=\"/a.html\" width=60 height=30></iframe>"
+                      "<iframe src=\"/a.txt\" width=60 height=30></iframe>"
+                      "<iframe src=\"/a.pdf\" width=60 height=30></iframe>")},
+      {"/a.html", Attachment("text/html", Page("FRAME"))},
+      {"/a.txt", Attachment("text/plain", "FRAME")},
+      {"/a.pdf", Attachment("application/pdf", "%PDF-1.4 not really")}},
+     true},
+    {"Downloads",
+     {{PagePath,
+       Html("<script>onload=()=>{let a=document.createElement('a');a.href='/a.pdf';"
+            "a.download='report.pdf';document.body.appendChild(a);a.click();"
+            "let b=document.createElement('a');b.href=URL.createObjectURL(new Blob(['x'],"
+            "{type:'application/pdf'}));b.download='report.pdf';document.body.appendChild(b);"
+            "b.click();window.open('/popup.html');setTimeout(()=>location.href='/a.pdf',300);}"
+            "</script>")},
+      {"/a.pdf", Attachment("application/pdf", "%PDF-1.4 not really")},
+      {"/popup.html", Html("POPUP")}},
+     true},
+    {"Print",
+     {{PagePath, Html("<script>onload=()=>{print();setTimeout(print,300);}</script>")}},
+     true},
+    {"ScriptDialogs",
+     {{PagePath, Html("<script>onbeforeunload=e=>{e.preventDefault();return 'stay';};"
+                      "onload=()=>setTimeout(()=>{alert('hello');confirm('sure?');"
+                      "fetch('/typed?'+prompt(''));},100)</script>")}},
+     true},
+    {"Permissions",
+     {{PagePath, Html("<script>navigator.geolocation.getCurrentPosition(()=>{},()=>{});"
+                      "Notification.requestPermission();</script>")}},
+     true},
+    {"Media",
+     {{PagePath, Html("<audio autoplay src=\"/sound.wav\"></audio><video autoplay muted "
+                      "src=\"/sound.wav\"></video><script>try{new AudioContext()}catch(e){}"
+                      "try{navigator.mediaDevices.getUserMedia({audio:true,video:true})}catch(e){}"
+                      "try{document.createElement('canvas').getContext('webgl')}catch(e){}"
+                      "try{speechSynthesis.speak(new SpeechSynthesisUtterance('hi'))}catch(e){}"
+                      "</script>")},
+      {"/sound.wav", {200, std::string(4000, '\0'), "audio/wav", {}}}},
+     true},
+    {"OctetStream",
+     {{PagePath, {200, std::string(4000, '\1'), "application/octet-stream", {}}}},
+     false},
+    {"Storage",
+     {{PagePath, Html("<script>localStorage.setItem('seen','yes');"
+                      "document.cookie='seen=yes; max-age=86400';</script>")}},
+     true},
+    {"RunawayMemory",
+     {{PagePath, Html("<script>let keep=[];onload=()=>setTimeout(()=>{for(;;){"
+                      "let b=new Uint8Array(8<<20);b.fill(7);keep.push(b);}},300)</script>")}},
+     false},
+};
+
+class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterface<THostile> {};
+
+// The page may only show itself: the calculator works all along (also the
+// keys typed while a page asks for text), nothing appears under the home,
+// download or cache folder and the user's own file stays as it was, no
+// window opens, and the strip's processes stay below their memory limit.
+TEST_P(WebStripHostile, OnlyShowsItself) {
+    const THostile& hostile = GetParam();
+    TUserFile userFile;
+    const auto before = Home().Files();
+    TLoopbackServer server(200, Page());
+    for (const auto& [path, answer] : hostile.Answers) server.Answer(path, answer);
+    long largestKb = 0;
+    const auto watchMemory = [&] {
+        for (const auto& process : StripProcesses()) largestKb = std::max(largestKb, process.RssKb);
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
+    Input().Key(XK_1);
+    EXPECT_TRUE(PumpUntil([&] {
+        watchMemory();
+        return hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable();
+    })) << (hostile.Shown ? "the page is not on screen" : "the strip shows no message");
+    // What the page does once loaded, and keys typed meanwhile.
+    for (const KeySym key : {XK_2, XK_3, XK_4}) {
+        Input().Key(key);
+        PumpUntil(
+            [&] {
+                watchMemory();
+                return false;
+            },
+            std::chrono::milliseconds(300));
+    }
+    ExpectMain("1234");
+    ExpectCalculatorWorks();
+    EXPECT_EQ(server.Requests("/typed?234"), 0) << "keys reached the page";
+    EXPECT_EQ(server.Requests("/typed?null"), hostile.Name == std::string("ScriptDialogs"))
+        << "a prompt did not answer as dismissed";
+    EXPECT_EQ(OtherWindows(), std::vector<std::string>{}) << "the page opened a window";
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_LE(largestKb, StripMemoryLimitKb)
+        << "a strip process grew to " << largestKb / 1024 << " MB";
+    EXPECT_TRUE(hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable());
+    EXPECT_EQ(server.Requests(PagePath), 1);
+    TearDown();
+    EXPECT_TRUE(userFile.Untouched()) << userFile.Path;
+    EXPECT_EQ(Home().Files(), before) << "files appeared under the home folder";
+    EXPECT_FALSE(std::filesystem::exists(Home().Cache() / "gstreamer-1.0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WebStripHostile, ::testing::ValuesIn(HostilePages),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Every death of the strip's processes, at start or once the page is shown,
+// leaves a working calculator and the quiet message (or the page, where it
+// needs that process no more), and no second request.
+struct TDeath {
+    const char* Name;
+    const char* Process;  // nullptr for the helper
+    bool AfterLoad;
+    bool PageStays;
+};
+
+std::ostream& operator<<(std::ostream& out, const TDeath& death) {
+    return out << death.Name;
+}
+
+class WebStripDeath : public WebStripWindow, public ::testing::WithParamInterface<TDeath> {};
+
+TEST_P(WebStripDeath, LeavesAWorkingCalculator) {
+    const TDeath death = GetParam();
+    TLoopbackServer server(200, Page());
+    if (!death.AfterLoad) server.Hold();
+    ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
+    if (death.AfterLoad) {
+        ASSERT_TRUE(PumpUntil([] { return StripShows(PageColour); }))
+            << "the page is not on screen";
+    }
+    pid_t victim = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        victim = death.Process ? StripProcess(death.Process) : Form->WebBrowser1.HelperProcess();
+        return victim != 0;
+    })) << "no such process";
+    kill(victim, SIGKILL);
+    server.Release();
+    if (death.PageStays) {
+        PumpUntil([] { return false; }, std::chrono::seconds(1));
+        EXPECT_TRUE(StripShows(PageColour));
+    } else {
+        EXPECT_TRUE(PumpUntil([this] { return ShowsUnavailable(); }));
+    }
+    ExpectCalculatorWorks();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_LE(server.Requests(PagePath), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deaths, WebStripDeath,
+    ::testing::Values(TDeath{"HelperAtStart", nullptr, false, false},
+                      TDeath{"HelperAfterLoad", nullptr, true, false},
+                      TDeath{"WebProcessAtStart", WebProcess, false, false},
+                      TDeath{"WebProcessAfterLoad", WebProcess, true, false},
+                      TDeath{"NetworkProcessAtStart", NetworkProcess, false, false},
+                      TDeath{"NetworkProcessAfterLoad", NetworkProcess, true, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 

@@ -46,8 +46,9 @@ void WindowTest::Settle() {
     while (gtk_events_pending()) gtk_main_iteration_do(false);
 }
 
-bool WindowTest::PumpUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool WindowTest::PumpUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         Settle();
         if (condition()) return true;

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "Layout.h"
 #include "MainDlg.h"
+#include "ScratchHome.h"
 
 // Xlib after every gtkmm header: its macros clash with gtkmm's names.
 #include <gdk/gdkx.h>
@@ -22,8 +24,10 @@ namespace marvolt::test {
 // The window's corner on a 1024 x 768 screen.
 constexpr int WindowLeft = 304, WindowTop = 134;
 
-// The test display's input connection; set up by the test program's main.
+// The test display's input connection and the test program's scratch home
+// folder; set up by the test program's main.
 TXInput& Input();
+const TScratchHome& Home();
 
 // The theme the test program's user has chosen for other programs.
 constexpr char UserTheme[] = "Desktop:dark";
@@ -41,8 +45,10 @@ protected:
 
     // Runs the main loop until nothing more is waiting.
     void Settle();
-    // Runs the main loop until the condition holds; false if it never does.
-    bool PumpUntil(const std::function<bool()>& condition);
+    // Runs the main loop until the condition holds; false if it does not
+    // within the limit.
+    bool PumpUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10));
 
     // A click at the centre of a click area, or at a window pixel, that
     // returns when the window has got the button's release.

@@ -11,6 +11,7 @@
 
 #include "LoopbackServer.h"
 #include "NumberText.h"
+#include "ScratchHome.h"
 #include "Theme.h"
 #include "WindowFixture.h"
 #include "XServer.h"
@@ -19,10 +20,15 @@ namespace marvolt::test {
 
 namespace {
 std::unique_ptr<TXInput> TestInput;
-}
+const TScratchHome* TestHome = nullptr;
+}  // namespace
 
 TXInput& Input() {
     return *TestInput;
+}
+
+const TScratchHome& Home() {
+    return *TestHome;
 }
 
 }  // namespace marvolt::test
@@ -32,8 +38,8 @@ int main(int argc, char* argv[]) {
     marvolt::test::TXServer server(true);
     setenv("DISPLAY", server.Name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
-    // The strip's web view from the module in this build tree.
-    setenv("MARVOLT_WEBVIEW_MODULE", MARVOLT_WEBVIEW_MODULE, 0);
+    marvolt::test::TScratchHome home;
+    marvolt::test::TestHome = &home;
     // Nothing listens there: the strip shows its quiet message, and no test
     // reaches out of this machine.
     const std::string offline =

@@ -201,8 +201,9 @@ TEST_F(WindowShape, DraggingThePictureMovesTheWindow) {
     ASSERT_TRUE(
         PumpUntil([this] { return dynamic_cast<Gtk::Label*>(Form->WebBrowser1.get_child()); }));
     const int x = WindowLeft + 150, y = WindowTop + 120;  // the pump's screen
-    ClickAt(150, 120);
-    Settle();
+    // The window manager takes a press on the picture, and its release.
+    Input().Click(x, y);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(origin(), std::pair(WindowLeft, WindowTop)) << "a click moved the window";
 
     Input().MoveTo(x, y);
@@ -213,6 +214,7 @@ TEST_F(WindowShape, DraggingThePictureMovesTheWindow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     Input().Release(1);
+    EXPECT_TRUE(PumpUntil([] { return Input().PointerFree(); })) << "the move did not end";
     EXPECT_TRUE(PumpUntil([&] { return origin() == std::pair(WindowLeft + 60, WindowTop + 40); }))
         << origin().first << "," << origin().second;
     Input().Key(XK_7);
@@ -272,7 +274,10 @@ TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
     ASSERT_EQ(skin::PixelAt(52, 325), skin::KeyColour) << "the gap between hose and pump moved";
     WindowBeneath beneath;
     ClickArea("cislo1");
-    ClickAt(110, 300);  // the picture between two keys: the calculator's own
+    // The picture between two keys is the calculator's own (where a press
+    // starts a move that the window manager takes, with the release).
+    Input().Click(WindowLeft + 110, WindowTop + 300);
+    Settle();
     std::vector<std::pair<int, int>> presses, expected;
     for (const auto& [x, y] : seeThrough) {
         expected.emplace_back(WindowLeft + x, WindowTop + y);

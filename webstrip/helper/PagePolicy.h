@@ -1,0 +1,22 @@
+// What a page may do in the strip: show itself, and nothing else.
+#pragma once
+
+#include "Strip.h"
+
+namespace marvolt::strip {
+
+// The view's one load goes ahead; a link the user clicks opens in the
+// user's browser; every other navigation, download, window, dialog, print,
+// permission, menu and notification is refused; a page that cannot be shown
+// makes the strip unavailable.  The page gets the keyboard only when the
+// user clicks into it.
+void ConnectPagePolicy(WebKitWebView* view, TStrip& strip);
+
+// Every download the engine starts is cancelled before it has a file.
+void RefuseDownloads(WebKitWebContext* context);
+
+// When the calculator takes the keyboard back, the page cannot take it again
+// until the next click.
+void KeepKeyboardUntilClicked(GtkWidget* plug, TStrip& strip);
+
+}  // namespace marvolt::strip

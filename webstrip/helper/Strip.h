@@ -1,0 +1,57 @@
+// marvolt-strip: the calculator's web strip, in a process of its own.
+//
+//   marvolt-strip SOCKET-WINDOW-ID ADDRESS
+//
+// Shows the page at ADDRESS (http or https) in a GtkPlug that it embeds over
+// XEmbed into the calculator's GtkSocket SOCKET-WINDOW-ID (decimal, or hex
+// with 0x).  The page comes from the internet and is treated as hostile: it
+// may show itself in the strip's rectangle and nothing else.  It cannot
+// navigate anywhere, open windows or dialogs, download, print, play or record
+// media, ask for permissions, keep anything on disk or take the keyboard; a
+// link the user clicks opens in the user's own browser.  Whatever the page
+// does, it can only end up "unavailable": this process then exits and the
+// calculator shows its own message in the strip.
+//
+// The process ends with its parent: the calculator starts it with
+// PR_SET_PDEATHSIG, as the leader of a process group that the engine's web
+// and network processes join, and ends that group when this process has
+// ended.  The engine may abort this process (SIGTRAP) when one of its own
+// processes dies while starting; the calculator takes any end but status 0
+// as "unavailable".
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace marvolt::strip {
+
+enum TExitStatus : int {
+    ExitGone = 0,         // the calculator went away, or SIGTERM, SIGINT, SIGHUP
+    ExitUsage = 2,        // wrong arguments, or no display
+    ExitUnavailable = 3,  // the page cannot be shown
+    ExitNotEmbedded = 4,  // the plug was never embedded
+};
+
+// The one strip of the process.
+struct TStrip {
+    GtkWidget* Plug = nullptr;
+    WebKitWebView* View = nullptr;
+    const char* Address = nullptr;
+    bool LoadStarted = false;    // the page's one load has started
+    bool FirstLoadDone = false;  // ... and finished: from now on nothing loads
+    bool Finishing = false;
+    int ExitCode = ExitGone;
+    guint UnresponsiveTimer = 0;
+};
+
+// Leaves the main loop; main() then takes the view down, ends the engine's
+// processes and exits with the status of the first call.
+void Finish(TStrip& strip, int status);
+
+// The page cannot be shown, for the reason given (for the log).
+void Unavailable(TStrip& strip, const char* why);
+
+// Only http and https addresses are pages.
+bool IsWebAddress(const char* uri);
+
+}  // namespace marvolt::strip
