@@ -6,7 +6,9 @@
 #include <gtkmm/image.h>
 #include <gtkmm/messagedialog.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "NumberText.h"
@@ -89,6 +91,31 @@ TEST_F(WindowShape, ComponentsLieInTheirOrderAtTheirPlaces) {
     EXPECT_EQ(Form->Label1.get_allocation().get_y(), 126);
     EXPECT_EQ(Form->Label2.get_allocation().get_y(), 173);
     EXPECT_FALSE(Form->FindComponent("PlusButton").get_visible());
+}
+
+// On the screen, each keypad click area lies on the key drawn under it: the
+// key fills the area to within a pixel, and around the area lies the
+// keypad's orange panel, not the key.
+TEST_F(WindowShape, ClickAreasLieOnTheirDrawnKeys) {
+    const auto grey = [](std::uint32_t pixel) {
+        const int red = pixel >> 16, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+        return std::max({red, green, blue}) - std::min({red, green, blue}) <= 64;
+    };
+    for (const TComponent& area : KeypadAreas()) {
+        const auto inside = Input().Pixels(WindowLeft + area.Left + 1, WindowTop + area.Top + 1,
+                                           area.Width - 2, area.Height - 2);
+        EXPECT_TRUE(std::all_of(inside.begin(), inside.end(), grey))
+            << area.Name << ": the drawn key does not fill its area";
+        const std::pair<int, int> around[] = {
+            {area.Left - 2, area.CentreY()},
+            {area.Left + area.Width + 1, area.CentreY()},
+            {area.CentreX(), area.Top - 2},
+            {area.CentreX(), area.Top + area.Height + 1},
+        };
+        for (const auto& [x, y] : around)
+            EXPECT_FALSE(grey(Input().Pixels(WindowLeft + x, WindowTop + y, 1, 1).at(0)))
+                << area.Name << ": the drawn key reaches " << x << "," << y;
+    }
 }
 
 TEST_F(WindowShape, StartsWithZeroAndTheCurrencyLabels) {
