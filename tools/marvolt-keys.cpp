@@ -3,7 +3,7 @@
 // Every UTF-8 character of the input is one input: "\n" and "\r" press the
 // Enter key, "$" clicks the currency swap, every other character is typed
 // (byte 0x08 is backspace).  After each input one line is printed: main
-// display, second display after the next timer tick, Label1, Label2 and
+// display, second display after the next refresh, Label1, Label2 and
 // the text of the error box the input raised, separated by tabs.
 
 #include <clocale>
@@ -27,7 +27,7 @@ constexpr std::string_view Usage =
     "  byte 0x08  backspace\n"
     "  other      a typed character (digits, + - * / = %, C, _, the decimal mark)\n"
     "After each input prints one line of five tab-separated fields: main display,\n"
-    "second display after the next timer tick, Label1, Label2, error box text.\n"
+    "second display after the next refresh, Label1, Label2, error box text.\n"
     "\n"
     "  --decimal-mark M  use M, a point or a comma, as the decimal mark\n"
     "                    (default: the decimal separator of the locale)\n"
