@@ -2,10 +2,13 @@
 // series of random clicks on its click areas (all but close and minimise)
 // and keys of its key map, in bursts, as real X input (XTest); error boxes
 // are closed as they come.  It fails when the calculator ends, an error box
-// does not close, the window stops answering keys, or when its process's memory after the run
-// exceeds the memory after the first thousand inputs by more than 5 %.  That memory is the
-// process's anonymous memory (heap, stacks, copied pages), where a leak shows: its PSS, printed
-// too, also moves when other programs that map the same libraries start or end.
+// does not close, the window stops answering keys, or when its process's
+// memory after the run exceeds by more than 5 % the memory it had once it
+// had been through everything once: the first thousand inputs and the first
+// error box, which loads the icon theme and the system's fonts for good.
+// That memory is the process's anonymous memory (heap, stacks, copied
+// pages), where a leak shows: its PSS, printed too, also moves when other
+// programs that map the same libraries start or end.
 //
 //   usage: marvolt_soak MARVOLT [INPUTS] [SEED]
 // The calculator's output goes to soak.log.
@@ -120,9 +123,11 @@ public:
             }
             Input.Sync();
             Check(failures);
-            if (done >= BaselineInputs && baseline.OwnAnonKb == 0 && failures.empty()) {
+            if (done >= BaselineInputs && ErrorBoxes > 0 && baseline.OwnAnonKb == 0 &&
+                failures.empty()) {
                 baseline = Measure(Calculator->Pid());
-                Report("after the first " + std::to_string(done) + " inputs", baseline);
+                Report("after the first " + std::to_string(done) + " inputs and error box",
+                       baseline);
             } else if (done % 5000 < burst && done < inputs) {
                 Report("after " + std::to_string(done) + " inputs", Measure(Calculator->Pid()));
             }
@@ -134,6 +139,10 @@ public:
         Report("after all " + std::to_string(done) + " inputs", end);
         std::printf("%d inputs in %.0f s; %d error boxes shown and closed\n", done,
                     std::chrono::duration<double>(Clock::now() - from).count(), ErrorBoxes);
+        if (baseline.OwnAnonKb == 0) {
+            failures.push_back("no error box in the run, so no memory to compare with");
+            return Failed(failures);
+        }
         const auto change = [](long to, long from) {
             return 100.0 * (static_cast<double>(to) / static_cast<double>(from) - 1.0);
         };
@@ -234,7 +243,7 @@ private:
 
     void Report(const std::string& when, const TMeasure& memory) {
         std::printf(
-            "%-28s calculator process %6.1f MB anon %6.1f MB PSS, whole tree %6.1f MB PSS\n",
+            "%-44s calculator process %6.1f MB anon %6.1f MB PSS, whole tree %6.1f MB PSS\n",
             when.c_str(), Mb(memory.OwnAnonKb), Mb(memory.OwnPssKb), Mb(memory.TreePssKb));
         std::fflush(stdout);
     }
