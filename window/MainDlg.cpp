@@ -210,9 +210,9 @@ void TMarvoltForm::WireSignals() {
     PressWatch->set_propagation_phase(Gtk::PHASE_CAPTURE);
     PressWatch->set_button(0);
     PressWatch->signal_pressed().connect(sigc::mem_fun(*this, &TMarvoltForm::OnPress));
-    // Where the keyboard went elsewhere, coming back to the calculator gives
-    // the calculator its keys: the page's plug would otherwise keep a focus
-    // that no key reaches.
+    // When the window loses the keyboard, the page in the strip loses it too:
+    // coming back to the window, the keys are the calculator's.  The page's
+    // plug would otherwise keep a focus that no key reaches.
     signal_focus_out_event().connect(
         [this](GdkEventFocus*) {
             Glib::signal_idle().connect_once(

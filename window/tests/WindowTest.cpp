@@ -228,9 +228,8 @@ TEST_F(WindowShape, DraggingThePictureMovesTheWindow) {
     ASSERT_TRUE(
         PumpUntil([this] { return dynamic_cast<Gtk::Label*>(Form->WebBrowser1.get_child()); }));
     const int x = WindowLeft + 150, y = WindowTop + 120;  // the pump's screen
-    // The window manager takes a press on the picture, and its release.
-    Input().Click(x, y);
-    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    ClickAt(150, 120);
+    Settle();
     EXPECT_EQ(origin(), std::pair(WindowLeft, WindowTop)) << "a click moved the window";
 
     Input().MoveTo(x, y);
@@ -301,10 +300,7 @@ TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
     ASSERT_EQ(skin::PixelAt(52, 325), skin::KeyColour) << "the gap between hose and pump moved";
     WindowBeneath beneath;
     ClickArea("cislo1");
-    // The picture between two keys is the calculator's own (where a press
-    // starts a move that the window manager takes, with the release).
-    Input().Click(WindowLeft + 110, WindowTop + 300);
-    Settle();
+    ClickAt(110, 300);  // the picture between two keys: the calculator's own
     std::vector<std::pair<int, int>> presses, expected;
     for (const auto& [x, y] : seeThrough) {
         expected.emplace_back(WindowLeft + x, WindowTop + y);
