@@ -93,11 +93,14 @@ public:
           Input(Screen.Name()) {
         TXInput::IgnoreErrors();
         Input.Watch();
-        Calculator = std::make_unique<TProgram>(std::vector<std::string>{marvolt},
-                                                TEnvironment{{"DISPLAY", Screen.Name()},
-                                                             {"WAYLAND_DISPLAY", std::nullopt},
-                                                             {"MARVOLT_STRIP_URL", Nowhere()}},
-                                                Log, Log);
+        Calculator = std::make_unique<TProgram>(
+            std::vector<std::string>{marvolt},
+            [this] {
+                auto environment = Screen.Environment();
+                environment.push_back({"MARVOLT_STRIP_URL", TLoopbackServer::ClosedUrl()});
+                return environment;
+            }(),
+            Log, Log);
         Clock::time_point mappedAt;
         Window = Input.WaitForTopLevel(Calculator->Pid(), Clock::now() + 20s, mappedAt);
         if (Window == None)
@@ -162,10 +165,6 @@ public:
     }
 
 private:
-    static std::string Nowhere() {
-        return "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php";
-    }
-
     void OneInput() {
         if (std::bernoulli_distribution(ClickShare)(Random)) {
             const auto& area =

@@ -159,7 +159,7 @@ std::optional<std::chrono::steady_clock::time_point> TLoopbackServer::WaitForFir
     return FirstAnswer;
 }
 
-int TLoopbackServer::ClosedPort() {
+std::string TLoopbackServer::ClosedUrl(const std::string& path) {
     GSocket* socket =
         g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
     GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
@@ -173,7 +173,7 @@ int TLoopbackServer::ClosedPort() {
     g_object_unref(local);
     // The socket stays bound, without listening, until the program ends, so
     // that no other server can be given the port.
-    return port;
+    return "http://127.0.0.1:" + std::to_string(port) + path;
 }
 
 }  // namespace marvolt::test

@@ -57,9 +57,10 @@ public:
     std::optional<std::chrono::steady_clock::time_point> WaitForFirstAnswer(
         std::chrono::steady_clock::time_point deadline) const;
 
-    // A loopback port on which nothing listens, for the rest of the program:
-    // a connection to it is refused at once.
-    static int ClosedPort();
+    // The address of the page path on a loopback port on which nothing
+    // listens, for the rest of the program: a connection to it is refused
+    // at once.
+    static std::string ClosedUrl(const std::string& path = "/marvolt.php");
 
 private:
     static void Handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,

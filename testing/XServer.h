@@ -20,6 +20,11 @@ public:
     // The display name, ":N", for DISPLAY.
     const std::string& Name() const { return DisplayName; }
 
+    // The environment of a program on this display (and on no other).
+    TEnvironment Environment() const {
+        return {{"DISPLAY", DisplayName}, {"WAYLAND_DISPLAY", std::nullopt}};
+    }
+
 private:
     std::unique_ptr<TProgram> Server;
     std::unique_ptr<TProgram> WindowManager;

@@ -99,9 +99,9 @@ public:
         if (subject.FirstOnServer)
             XDeleteProperty(X, DefaultRootWindow(X), XInternAtom(X, "GDK_VISUALS", False));
         Drain();
-        auto environment = subject.Environment;
-        environment.push_back({"DISPLAY", Server.Name()});
-        environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
+        auto environment = Server.Environment();
+        environment.insert(environment.end(), subject.Environment.begin(),
+                           subject.Environment.end());
         return std::make_unique<TProgram>(std::vector<std::string>{subject.Command}, environment,
                                           Log, Log);
     }
@@ -304,8 +304,7 @@ int main(int argc, char* argv[]) {
     const int starts = argc > 2 ? std::stoi(argv[2]) : 13;
     try {
         TScreen screen;
-        const std::string nowhere =
-            "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php";
+        const std::string nowhere = TLoopbackServer::ClosedUrl();
         const std::vector<TSubject> subjects = {
             {"Marvolt", marvolt, {{"MARVOLT_STRIP_URL", nowhere}}},
             {"galculator", "galculator", {}},

@@ -32,16 +32,15 @@ namespace {
 
 constexpr auto Patience = std::chrono::seconds(20);
 
-// The calculator on a display (none for ""), its strip's address a closed
+// The calculator on a display (none for nullptr), its strip's address a closed
 // port unless the changes name one: the strip shows its quiet message, and
 // no test reaches out of this machine.
-TProgram Calculator(const std::string& display, const TEnvironment& changes = {},
+TProgram Calculator(const TXServer* server, const TEnvironment& changes = {},
                     const std::string& errors = "", const std::string& program = MARVOLT_BINARY) {
-    TEnvironment environment{
-        {"DISPLAY", display.empty() ? std::nullopt : std::optional(display)},
-        {"WAYLAND_DISPLAY", std::nullopt},
-        {"MARVOLT_STRIP_URL",
-         "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/marvolt.php"}};
+    TEnvironment environment =
+        server ? server->Environment()
+               : TEnvironment{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+    environment.push_back({"MARVOLT_STRIP_URL", TLoopbackServer::ClosedUrl()});
     environment.insert(environment.end(), changes.begin(), changes.end());
     return TProgram({program}, environment, "", errors);
 }
@@ -132,7 +131,7 @@ int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, in
 
 TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
     TXServer server;
-    TProgram program = Calculator(server.Name());
+    TProgram program = Calculator(&server);
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -151,7 +150,7 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
 // and its click areas keep their places in logical pixels.
 TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
     TXServer server(false, "2048x1536x24");
-    TProgram program = Calculator(server.Name(), {{"GDK_SCALE", "2"}});
+    TProgram program = Calculator(&server, {{"GDK_SCALE", "2"}});
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -175,7 +174,7 @@ TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
 // manager runs; the click areas move with it.
 TEST(Program, DraggingThePictureMovesTheWindowWithoutAWindowManager) {
     TXServer server;
-    TProgram program = Calculator(server.Name());
+    TProgram program = Calculator(&server);
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -211,7 +210,7 @@ TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     TLoopbackServer page(200, "<!DOCTYPE html><body style=\"background:#1f7a4d\"></body>");
     const TEnvironment environment{{"DBUS_SESSION_BUS_ADDRESS", bus.Address()},
                                    {"MARVOLT_STRIP_URL", page.Url("/marvolt.php")}};
-    TProgram first = Calculator(server.Name(), environment);
+    TProgram first = Calculator(&server, environment);
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -221,7 +220,7 @@ TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     input.Click(x + 358, y + 18);  // the drawn minimise button
     ASSERT_TRUE(WaitFor([&] { return input.WmState(window) == IconicState; }));
 
-    TProgram second = Calculator(server.Name(), environment);
+    TProgram second = Calculator(&server, environment);
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_TRUE(WaitFor([&] { return input.WmState(window) == NormalState; }));
     const auto state = input.WindowState(window);
@@ -243,7 +242,7 @@ TEST(Program, DisplaysLookAsThroughTheSystemsFontConfiguration) {
     std::vector<std::vector<std::uint32_t>> shots;
     for (const TEnvironment& fonts :
          {TEnvironment{}, TEnvironment{{"FONTCONFIG_FILE", "/etc/fonts/fonts.conf"}}}) {
-        TProgram program = Calculator(server.Name(), fonts);
+        TProgram program = Calculator(&server, fonts);
         const ::Window window = AwaitWindow(input);
         ASSERT_NE(window, None) << "no window of class Marvolt appeared";
         int x = 0, y = 0;
@@ -280,7 +279,7 @@ TEST(Program, AnswersHelpAndVersionWithoutADisplay) {
 TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
     const std::string errors = ::testing::TempDir() + "marvolt-no-display.txt";
     std::remove(errors.c_str());
-    TProgram program = Calculator("", {}, errors);
+    TProgram program = Calculator(nullptr, {}, errors);
     EXPECT_EQ(program.ExitCode(), 1);
     EXPECT_NE(ReadFile(errors).find("cannot open a display"), std::string::npos)
         << ReadFile(errors);
@@ -291,7 +290,7 @@ TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
 TEST(Program, WithoutItsStripHelperTheWindowStillDrawsThePicture) {
     TInstallation installation;
     TXServer server;
-    TProgram program = Calculator(server.Name(), {}, "", installation.Program);
+    TProgram program = Calculator(&server, {}, "", installation.Program);
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -312,7 +311,7 @@ TEST(Program, StripHelperThatNeverEmbedsIsEnded) {
     std::ofstream(helper) << "#!/bin/sh\nexec sleep 60\n";
     std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
     TXServer server;
-    TProgram program = Calculator(server.Name(), {}, "", installation.Program);
+    TProgram program = Calculator(&server, {}, "", installation.Program);
     TXInput input(server.Name());
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
@@ -331,7 +330,7 @@ TEST(Program, StripHelperThatNeverEmbedsIsEnded) {
 TEST(Program, WebEngineRunsOutsideTheCalculatorAndEndsWithIt) {
     TXServer server;
     TLoopbackServer page(200, "<!DOCTYPE html><body style=\"background:#1f7a4d\"></body>");
-    TProgram program = Calculator(server.Name(), {{"MARVOLT_STRIP_URL", page.Url("/marvolt.php")}});
+    TProgram program = Calculator(&server, {{"MARVOLT_STRIP_URL", page.Url("/marvolt.php")}});
     TXInput input(server.Name());
     ASSERT_NE(AwaitWindow(input), None) << "no window of class Marvolt appeared";
     ASSERT_TRUE(WaitFor([&] { return page.Requests("/marvolt.php") == 1; }));

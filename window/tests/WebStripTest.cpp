@@ -217,9 +217,8 @@ class WebStripFailure : public WebStripWindow, public ::testing::WithParamInterf
 TEST_P(WebStripFailure, StripShowsItsQuietMessageAndNoErrorBox) {
     const TFailure failure = GetParam();
     TLoopbackServer server(failure.Code ? failure.Code : 200, Page());
-    const std::string closed =
-        "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + PagePath;
-    ASSERT_NO_FATAL_FAILURE(Open(failure.Code ? server.Url(PagePath) : closed));
+    ASSERT_NO_FATAL_FAILURE(
+        Open(failure.Code ? server.Url(PagePath) : TLoopbackServer::ClosedUrl(PagePath)));
     EXPECT_TRUE(PumpUntil([this] { return ShowsUnavailable(); }));
     EXPECT_TRUE(PumpUntil([] { return !StripShows(White); })) << "the message is not drawn";
     EXPECT_TRUE(ErrorBoxes().empty());

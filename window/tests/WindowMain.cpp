@@ -42,10 +42,7 @@ int main(int argc, char* argv[]) {
     marvolt::test::TestHome = &home;
     // Nothing listens there: the strip shows its quiet message, and no test
     // reaches out of this machine.
-    const std::string offline =
-        "http://127.0.0.1:" + std::to_string(marvolt::test::TLoopbackServer::ClosedPort()) +
-        "/marvolt.php";
-    setenv("MARVOLT_STRIP_URL", offline.c_str(), 1);
+    setenv("MARVOLT_STRIP_URL", marvolt::test::TLoopbackServer::ClosedUrl().c_str(), 1);
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) return 1;
     Gtk::Main kit(argc, argv);
