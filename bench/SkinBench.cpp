@@ -31,16 +31,8 @@ std::vector<std::uint8_t> Bitmap() {
 void FromBitmap(const std::vector<std::uint8_t>& file) {
     const TBitmap picture = ReadBitmap(file.data(), file.size());
     std::vector<Cairo::RectangleInt> runs;
-    for (int y = 0; y < picture.Height; ++y)
-        for (int x = 0; x < picture.Width;) {
-            if (picture.At(x, y) == KeyColour) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < picture.Width && picture.At(x, y) != KeyColour) ++x;
-            runs.push_back({start, y, x - start, 1});
-        }
+    for (const TRun& run : ShownRuns(picture, KeyColour, picture.Width, picture.Height))
+        runs.push_back({run.X, run.Y, run.Width, 1});
     const auto shape = Cairo::Region::create(runs);
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, picture.Width, picture.Height);
     for (int y = 0; y < picture.Height; ++y)

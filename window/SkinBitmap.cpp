@@ -55,4 +55,20 @@ TBitmap ReadBitmap(const std::uint8_t* data, std::size_t size) {
     return bitmap;
 }
 
+std::vector<TRun> ShownRuns(const TBitmap& picture, std::uint32_t keyColour, int width,
+                            int height) {
+    std::vector<TRun> runs;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width;) {
+            if (picture.At(x, y) == keyColour) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && picture.At(x, y) != keyColour) ++x;
+            runs.push_back({start, y, x - start});
+        }
+    return runs;
+}
+
 }  // namespace marvolt::skin

@@ -20,4 +20,13 @@ struct TBitmap {
 // throws std::runtime_error for any other format and for a file cut short.
 TBitmap ReadBitmap(const std::uint8_t* data, std::size_t size);
 
+// A run of shown pixels in row Y: from X, Width pixels none of the key colour.
+struct TRun {
+    int X, Y, Width;
+};
+
+// The runs of shown pixels of the picture's top-left width x height pixels,
+// row by row from the top.
+std::vector<TRun> ShownRuns(const TBitmap& picture, std::uint32_t keyColour, int width, int height);
+
 }  // namespace marvolt::skin

@@ -36,17 +36,9 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 // Pixels of the window beyond the picture show nothing.
 std::vector<cairo_rectangle_int_t> ShapeOf(const TBitmap& picture) {
     std::vector<cairo_rectangle_int_t> runs;
-    const int width = std::min(WindowWidth, picture.Width);
-    for (int y = 0; y < std::min(WindowHeight, picture.Height); ++y)
-        for (int x = 0; x < width;) {
-            if (picture.At(x, y) == KeyColour) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < width && picture.At(x, y) != KeyColour) ++x;
-            runs.push_back({start, y, x - start, 1});
-        }
+    for (const TRun& run : ShownRuns(picture, KeyColour, std::min(WindowWidth, picture.Width),
+                                     std::min(WindowHeight, picture.Height)))
+        runs.push_back({run.X, run.Y, run.Width, 1});
     const std::unique_ptr<cairo_region_t, decltype(&cairo_region_destroy)> region(
         cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size())),
         cairo_region_destroy);
