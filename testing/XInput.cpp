@@ -144,25 +144,31 @@ pid_t TXInput::Pid(Window window) {
 
 // A window manager puts each top-level window into a frame of its own, so
 // the windows of the root and their children are looked at.
-Window TXInput::FindTopLevel(const std::string& windowClass) {
-    const auto find = [&](Window parentWindow, int depth, auto& self) -> Window {
+// A window manager's frames put the programs' windows one level down.
+std::vector<Window> TXInput::TopLevels(const std::string& windowClass) {
+    std::vector<Window> found;
+    const auto find = [&](Window parentWindow, int depth, auto& self) -> void {
         Window root = None, parent = None, *children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(Connection, parentWindow, &root, &parent, &children, &count)) return None;
-        Window found = None;
-        for (unsigned i = 0; i < count && found == None; ++i) {
+        if (!XQueryTree(Connection, parentWindow, &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes{};
             if (Class(children[i]) == windowClass &&
                 XGetWindowAttributes(Connection, children[i], &attributes) &&
                 attributes.map_state == IsViewable)
-                found = children[i];
+                found.push_back(children[i]);
             else if (depth > 0)
-                found = self(children[i], depth - 1, self);
+                self(children[i], depth - 1, self);
         }
         if (children) XFree(children);
-        return found;
     };
-    return find(DefaultRootWindow(Connection), 1, find);
+    find(DefaultRootWindow(Connection), 1, find);
+    return found;
+}
+
+Window TXInput::FindTopLevel(const std::string& windowClass) {
+    const auto windows = TopLevels(windowClass);
+    return windows.empty() ? None : windows.front();
 }
 
 std::vector<std::uint32_t> TXInput::Pixels(int x, int y, int width, int height) {

@@ -52,7 +52,8 @@ public:
     std::string Class(Window window);
     pid_t Pid(Window window);
 
-    // The viewable top-level window of the class, or None.
+    // The viewable top-level windows of the class, and the first of them or None.
+    std::vector<Window> TopLevels(const std::string& windowClass);
     Window FindTopLevel(const std::string& windowClass);
 
     // The pixels of a rectangle of the screen, 0xRRGGBB, row by row.

@@ -13,6 +13,8 @@
 #include <gtkmm/socket.h>
 #include <gtkmm/window.h>
 
+#include "Fonts.h"
+
 namespace marvolt {
 
 namespace {
@@ -180,6 +182,9 @@ void TWebBrowser::ShowUnavailable() {
     SwapIdle = Glib::signal_idle().connect([this] {
         EndHelper();
         if (Socket->get_parent()) remove();
+        // The message speaks in the desktop's own font, whose configuration
+        // is read only now.
+        gtk_widget_set_font_map(GTK_WIDGET(Unavailable.gobj()), fonts::SystemFontMap());
         add(Unavailable);
         Unavailable.show();
         return false;

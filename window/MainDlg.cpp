@@ -15,7 +15,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "DisplayFont.h"
 #include "ErrorBox.h"
 #include "KeyInput.h"
 #include "KeyMap.h"
@@ -184,8 +183,6 @@ void TMarvoltForm::SetWindowProperties() {
                                                skin::WindowHeight);
     move(corner.X, corner.Y);
     ApplySkin();
-    marvolt::UseDisplayFont(Label1);
-    marvolt::UseDisplayFont(Label2);
     DisplayPanel.Box.get_accessible()->set_name("main display");
     OtherPanel.Box.get_accessible()->set_name("second display");
 }

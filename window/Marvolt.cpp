@@ -16,6 +16,7 @@
 
 #include "AppTitle.h"
 #include "ErrorBox.h"
+#include "Fonts.h"
 #include "MainDlg.h"
 #include "NumberText.h"
 #include "Theme.h"
@@ -66,6 +67,9 @@ int main(int argc, char* argv[]) {
     // Wayland session the program runs through XWayland.
     gdk_set_allowed_backends("x11,*");
     const std::string title = marvolt::ApplicationTitle(argc > 0 ? argv[0] : "marvolt");
+    // Before any text is laid out: the toolkit's font map takes the process's
+    // font configuration when it starts.
+    marvolt::fonts::UseOwnConfiguration();
     // The window draws nothing with OpenGL.  Without this the toolkit
     // probes the X server's GL visuals, which with Mesa's software driver
     // loads LLVM: over 100 ms and 50 MB, on the first start after the X

@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "DisplayFont.h"
-
 namespace marvolt {
 
 namespace {
@@ -24,7 +22,6 @@ int NaturalWidth(Gtk::Label& caption) {
 
 TPanel::TPanel(Gtk::EventBox& box, Gtk::Layout& clip, Gtk::Label& caption)
     : Box(box), Clip(clip), CaptionLabel(caption) {
-    UseDisplayFont(CaptionLabel);
     Fit();
     Align();
 }

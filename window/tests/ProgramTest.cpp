@@ -234,32 +234,37 @@ TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     EXPECT_EQ(first.ExitCode(), 0);
 }
 
-// The displays and the currency labels draw from the calculator's own small
-// font configuration exactly what the system's whole one draws.
-TEST(Program, DisplaysLookAsThroughTheSystemsFontConfiguration) {
+// All text looks as through the system's whole font configuration: the
+// displays and the currency labels, drawn from the calculator's own small
+// one, and the error box and the strip's message, drawn from the system's.
+TEST(Program, TextLooksAsThroughTheSystemsFontConfiguration) {
     TXServer server;
     TXInput input(server.Name());
+    // A port no web page may use: an error box, and the strip's message.
+    const TEnvironment refused{{"MARVOLT_STRIP_URL", "http://127.0.0.1:1/"}};
     std::vector<std::vector<std::uint32_t>> shots;
     for (const TEnvironment& fonts :
          {TEnvironment{}, TEnvironment{{"FONTCONFIG_FILE", "/etc/fonts/fonts.conf"}}}) {
-        TProgram program = Calculator(&server, fonts);
+        TEnvironment environment = refused;
+        environment.insert(environment.end(), fonts.begin(), fonts.end());
+        TProgram program = Calculator(&server, environment);
         const ::Window window = AwaitWindow(input);
         ASSERT_NE(window, None) << "no window of class Marvolt appeared";
         int x = 0, y = 0;
         input.Origin(window, x, y);
-        // The labels and both displays, once the second display shows 0.00.
-        const auto shot = [&] { return input.Pixels(x + 86, y + 126, 116, 88); };
+        // The whole screen, once the box is up, the strip shows its message
+        // and the second display its 0.00.
+        const auto shot = [&] { return input.Pixels(0, 0, 1024, 768); };
         ASSERT_TRUE(WaitFor([&] {
             const auto pixels = shot();
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return PixelsUnlikeThePicture(input, window, SKIN_1X, 40, 0, 10, 10) == 0 &&
+            return input.TopLevels("Marvolt").size() == 2 && StripHasMessage(input, x, y) &&
                    pixels == shot();
         }));
         shots.push_back(shot());
-        input.Click(x + 390, y + 18);
-        EXPECT_EQ(program.ExitCode(), 0);
+        program.Stop();
     }
-    EXPECT_EQ(shots[0], shots[1]);
+    EXPECT_TRUE(shots[0] == shots[1]);
 }
 
 // --help and --version answer without a display.

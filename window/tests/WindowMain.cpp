@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Fonts.h"
 #include "LoopbackServer.h"
 #include "NumberText.h"
 #include "ScratchHome.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[]) {
     // reaches out of this machine.
     setenv("MARVOLT_STRIP_URL", marvolt::test::TLoopbackServer::ClosedUrl().c_str(), 1);
     gdk_set_allowed_backends("x11");
+    marvolt::fonts::UseOwnConfiguration();
     if (!gtk_init_check(&argc, &argv)) return 1;
     Gtk::Main kit(argc, argv);
     Glib::set_application_name("Marvolt");

@@ -1,4 +1,4 @@
-#include "DisplayFont.h"
+#include "Fonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace marvolt {
+namespace marvolt::fonts {
 
 namespace {
 
@@ -18,6 +18,8 @@ constexpr char Family[] = "Liberation Sans";
 // and the user's own configuration, as the system's configuration includes
 // them, so that text looks exactly as it would through the system's.
 constexpr char RuleFolder[] = "/etc/fonts/conf.d";
+
+bool OwnConfigurationInUse = false;
 
 bool IsRenderingRule(const std::string& name) {
     return (name.starts_with("10-") || name.starts_with("11-") || name == "50-user.conf") &&
@@ -55,34 +57,44 @@ bool HasFace(FcConfig* config) {
     return false;
 }
 
-// The font map, or none where the system's configuration has to serve.
-PangoFontMap* NewFontMap() {
-    if (g_getenv("FONTCONFIG_FILE") || g_getenv("FONTCONFIG_PATH")) return nullptr;
-    FcConfig* config = FcConfigCreate();
-    const std::string xml = Configuration();
-    if (!config ||
-        !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
-                                        FcFalse) ||
-        !FcConfigBuildFonts(config) || !HasFace(config)) {
-        if (config) FcConfigDestroy(config);
-        return nullptr;
-    }
+// The system's configuration as FcInit would read it, in a font map of its
+// own; none where the toolkit's cannot take it.
+PangoFontMap* NewSystemFontMap() {
     PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    if (!PANGO_IS_FC_FONT_MAP(map)) {
-        FcConfigDestroy(config);
+    FcConfig* system = FcInitLoadConfigAndFonts();
+    if (!map || !PANGO_IS_FC_FONT_MAP(map) || !system) {
+        if (system) FcConfigDestroy(system);
         g_clear_object(&map);
         return nullptr;
     }
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-    FcConfigDestroy(config);  // the map holds it
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), system);
+    FcConfigDestroy(system);  // the map holds it
     return map;
 }
 
 }  // namespace
 
-void UseDisplayFont(Gtk::Widget& widget) {
-    static PangoFontMap* const map = NewFontMap();
-    if (map) gtk_widget_set_font_map(widget.gobj(), map);
+// Made current before the toolkit's font map starts, the own configuration
+// also spares the start-up the toolkit's reading of the system's one, which
+// the first text laid out would otherwise wait for.
+bool UseOwnConfiguration() {
+    if (OwnConfigurationInUse) return true;
+    if (g_getenv("FONTCONFIG_FILE") || g_getenv("FONTCONFIG_PATH")) return false;
+    FcConfig* config = FcConfigCreate();
+    if (!config) return false;
+    const std::string xml = Configuration();
+    OwnConfigurationInUse = FcConfigParseAndLoadFromMemory(
+                                config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse) &&
+                            FcConfigBuildFonts(config) && HasFace(config) &&
+                            FcConfigSetCurrent(config);
+    FcConfigDestroy(config);  // the process holds it while it is current
+    return OwnConfigurationInUse;
 }
 
-}  // namespace marvolt
+PangoFontMap* SystemFontMap() {
+    if (!OwnConfigurationInUse) return pango_cairo_font_map_get_default();
+    static PangoFontMap* const map = NewSystemFontMap();
+    return map ? map : pango_cairo_font_map_get_default();
+}
+
+}  // namespace marvolt::fonts
