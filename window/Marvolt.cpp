@@ -2,13 +2,13 @@
 //
 // The program block: starts the toolkit, builds the main window and runs
 // the message loop until the window closes.  One calculator runs per
-// session: a second start brings the running one to the front and ends.
+// display: a second start brings the running one to the front and ends.
 // Exit code 0 after a normal end, 1 when there is no display or the
 // start-up fails.
 
 #include <glibmm/miscutils.h>
 #include <gtk/gtk.h>
-#include <gtkmm/application.h>
+#include <gtkmm/main.h>
 
 #include <iostream>
 #include <memory>
@@ -19,11 +19,10 @@
 #include "Fonts.h"
 #include "MainDlg.h"
 #include "NumberText.h"
+#include "SingleInstance.h"
 #include "Theme.h"
 
 namespace {
-
-constexpr char ApplicationId[] = "sk.marvolt.Marvolt";
 
 constexpr std::string_view Usage =
     "usage: marvolt [--help | --version]\n"
@@ -85,36 +84,25 @@ int main(int argc, char* argv[]) {
                   << "run it on a graphical desktop or set DISPLAY.\n";
         return 1;
     }
+    marvolt::TSingleInstance instance(gdk_display_get_default());
+    if (!instance.First()) return 0;
     Glib::set_application_name(title);
     gdk_set_program_class(title.c_str());
-    int status = 0;
+    Gtk::Main::init_gtkmm_internals();
+    std::unique_ptr<TMarvoltForm> form;
     try {
-        // While the process has a single thread: the session bus brings more.
+        // While the process has a single thread.
         marvolt::UseOwnTheme();
         marvolt::InitDecimalMark();
+        form = TMarvoltForm::Create();
     } catch (const std::exception& error) {
         return ApplicationError(error.what());
+    } catch (const Glib::Exception& error) {
+        return ApplicationError(error.what());
     }
-    // Where no session bus can be reached, the calculator runs on its own.
-    const auto application = Gtk::Application::create(ApplicationId);
-    std::unique_ptr<TMarvoltForm> form;
-    application->signal_activate().connect([&] {
-        if (form) {
-            form->present();
-            return;
-        }
-        try {
-            form = TMarvoltForm::Create();
-            application->add_window(*form);
-            form->show();
-        } catch (const std::exception& error) {
-            status = ApplicationError(error.what());
-        } catch (const Glib::Exception& error) {
-            status = ApplicationError(error.what());
-        }
-    });
-    // The program takes no arguments of its own.
-    char* name[] = {argv[0], nullptr};
-    const int result = application->run(1, name);
-    return status ? status : result;
+    instance.OnLaterStart([&form] { form->present(); });
+    form->signal_hide().connect([] { gtk_main_quit(); });
+    form->show();
+    gtk_main();
+    return 0;
 }

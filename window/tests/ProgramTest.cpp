@@ -20,7 +20,6 @@
 #include "LoopbackServer.h"
 #include "ProcessTree.h"
 #include "Program.h"
-#include "SessionBus.h"
 #include "XInput.h"
 #include "XServer.h"
 
@@ -201,14 +200,13 @@ TEST(Program, DraggingThePictureMovesTheWindowWithoutAWindowManager) {
     EXPECT_EQ(program.ExitCode(), 0);
 }
 
-// One calculator per session: a second start brings the first to the front,
-// restored if it was minimised, and ends at once with 0; the page is asked
-// for once in all.
+// One calculator per display, with or without a session bus: a second start
+// brings the first to the front, restored if it was minimised, and ends at
+// once with 0; the page is asked for once in all.
 TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     TXServer server(true);
-    TSessionBus bus;
     TLoopbackServer page(200, "<!DOCTYPE html><body style=\"background:#1f7a4d\"></body>");
-    const TEnvironment environment{{"DBUS_SESSION_BUS_ADDRESS", bus.Address()},
+    const TEnvironment environment{{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
                                    {"MARVOLT_STRIP_URL", page.Url("/marvolt.php")}};
     TProgram first = Calculator(&server, environment);
     TXInput input(server.Name());
@@ -232,6 +230,23 @@ TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     input.Origin(window, x, y);
     input.Click(x + 390, y + 18);
     EXPECT_EQ(first.ExitCode(), 0);
+}
+
+// Two calculators started at the same moment: one shows its window, the
+// other hands its start over and ends.
+TEST(Program, TwoStartsAtOnceShowOneWindow) {
+    TXServer server;
+    TXInput input(server.Name());
+    TProgram first = Calculator(&server);
+    TProgram second = Calculator(&server);
+    ASSERT_NE(AwaitWindow(input), None) << "no window of class Marvolt appeared";
+    ASSERT_TRUE(WaitFor([&] { return !first.Running() || !second.Running(); }));
+    TProgram& ended = first.Running() ? second : first;
+    TProgram& running = first.Running() ? first : second;
+    EXPECT_EQ(ended.ExitCode(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(input.TopLevels("Marvolt").size(), 1u);
+    EXPECT_TRUE(running.Running());
 }
 
 // All text looks as through the system's whole font configuration: the
