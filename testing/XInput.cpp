@@ -162,7 +162,11 @@ std::vector<Window> TXInput::TopLevels(const std::string& windowClass) {
         }
         if (children) XFree(children);
     };
+    // A window may go while it is looked at: that request fails quietly.
+    const auto previous = XSetErrorHandler(IgnoreError);
     find(DefaultRootWindow(Connection), 1, find);
+    XSync(Connection, False);
+    XSetErrorHandler(previous);
     return found;
 }
 
