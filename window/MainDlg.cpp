@@ -174,7 +174,7 @@ TMarvoltForm::~TMarvoltForm() {
 void TMarvoltForm::SetWindowProperties() {
     namespace skin = marvolt::skin;
     set_title(Glib::get_application_name());
-    set_icon(Gdk::Pixbuf::create_from_resource(marvolt::ResourcePath("marvolt-32.png")));
+    set_icon(skin::Icon());
     set_keep_above(true);
     const auto shape = skin::Shape();
     shape_combine_region(shape);

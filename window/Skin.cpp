@@ -55,4 +55,9 @@ Cairo::RefPtr<Cairo::Region> Shape() {
     return Cairo::Region::create(PreparedShape, static_cast<int>(PreparedShapeSize));
 }
 
+Glib::RefPtr<Gdk::Pixbuf> Icon() {
+    return Gdk::Pixbuf::create_from_data(PreparedIcon, Gdk::COLORSPACE_RGB, true, 8, IconSize,
+                                         IconSize, IconSize * 4);
+}
+
 }  // namespace marvolt::skin

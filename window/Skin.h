@@ -3,6 +3,7 @@
 
 #include <cairomm/region.h>
 #include <cairomm/surface.h>
+#include <gdkmm/pixbuf.h>
 
 #include "SkinData.h"
 
@@ -20,5 +21,8 @@ Cairo::RefPtr<Cairo::ImageSurface> Surface(int windowScale);
 
 // The pixels of the window that show the picture.
 Cairo::RefPtr<Cairo::Region> Shape();
+
+// The window's icon, over the prepared pixels.
+Glib::RefPtr<Gdk::Pixbuf> Icon();
 
 }  // namespace marvolt::skin

@@ -1,5 +1,6 @@
 // The skin picture as the program was built with it: its pixels and the
-// window's shape, prepared from resources/skin.bmp by skin-prepare.
+// window's shape, prepared from resources/skin.bmp by skin-prepare, and the
+// window's icon, prepared from resources/marvolt-32.png.
 #pragma once
 
 #include <cairo.h>
@@ -25,5 +26,9 @@ extern const std::uint32_t PreparedPixels[PictureWidth * PictureHeight];
 // region: every pixel of the picture that is not the key colour.
 extern const cairo_rectangle_int_t PreparedShape[];
 extern const std::size_t PreparedShapeSize;
+
+// The window's icon: red, green, blue and alpha bytes, rows from the top.
+constexpr int IconSize = 32;
+extern const std::uint8_t PreparedIcon[IconSize * IconSize * 4];
 
 }  // namespace marvolt::skin

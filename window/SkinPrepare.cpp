@@ -1,13 +1,14 @@
 // skin-prepare: turns the committed skin picture into what the window draws
-// and where it is see-through, once, when the program is built, so that the
-// program reads no bitmap at start.
+// and where it is see-through, and the window's icon into its pixels, once,
+// when the program is built, so that the program decodes no picture at start.
 //
-//   skin-prepare SKIN.bmp OUTPUT.cpp
+//   skin-prepare SKIN.bmp ICON.png OUTPUT.cpp
 //
 // OUTPUT.cpp defines what SkinData.h declares: the picture's pixels in the
-// layout of a cairo RGB24 surface and the window's shape as the rectangles
-// of a cairo region.
+// layout of a cairo RGB24 surface, the window's shape as the rectangles of a
+// cairo region, and the icon's pixels as a GdkPixbuf holds them.
 #include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,8 +49,32 @@ std::vector<cairo_rectangle_int_t> ShapeOf(const TBitmap& picture) {
     return rectangles;
 }
 
+// The icon's pixels, red, green, blue and alpha, rows from the top, as the
+// toolkit's own image loader reads them.
+std::vector<std::uint8_t> IconPixels(const std::string& path) {
+    GError* error = nullptr;
+    GdkPixbuf* icon = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    if (!icon) {
+        const std::string message = error->message;
+        g_error_free(error);
+        throw std::runtime_error(message);
+    }
+    const std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> owner(icon, g_object_unref);
+    if (gdk_pixbuf_get_width(icon) != IconSize || gdk_pixbuf_get_height(icon) != IconSize ||
+        gdk_pixbuf_get_n_channels(icon) != 4 || gdk_pixbuf_get_bits_per_sample(icon) != 8)
+        throw std::runtime_error(path + " is not a " + std::to_string(IconSize) + " x " +
+                                 std::to_string(IconSize) + " picture with alpha");
+    std::vector<std::uint8_t> pixels;
+    const guint8* rows = gdk_pixbuf_read_pixels(icon);
+    for (int y = 0; y < IconSize; ++y)
+        pixels.insert(pixels.end(), rows + y * gdk_pixbuf_get_rowstride(icon),
+                      rows + y * gdk_pixbuf_get_rowstride(icon) + IconSize * 4);
+    return pixels;
+}
+
 void Write(const TBitmap& picture, const std::vector<cairo_rectangle_int_t>& shape,
-           const std::string& source, const std::string& path) {
+           const std::vector<std::uint8_t>& icon, const std::string& source,
+           const std::string& path) {
     std::ofstream out(path);
     out << "// Made from " << source << " by skin-prepare when the program was built.\n"
         << "#include \"SkinData.h\"\n\nnamespace marvolt::skin {\n\n"
@@ -61,15 +86,18 @@ void Write(const TBitmap& picture, const std::vector<cairo_rectangle_int_t>& sha
     for (const auto& r : shape)
         out << "{" << r.x << "," << r.y << "," << r.width << "," << r.height << "},\n";
     out << "};\n\nconst std::size_t PreparedShapeSize = " << shape.size()
-        << ";\n\n}  // namespace marvolt::skin\n";
+        << ";\n\nconst std::uint8_t PreparedIcon[IconSize * IconSize * 4] = {\n";
+    for (std::size_t i = 0; i < icon.size(); ++i)
+        out << int(icon[i]) << (i % 16 == 15 ? ",\n" : ",");
+    out << "};\n\n}  // namespace marvolt::skin\n";
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::cerr << "usage: skin-prepare SKIN.bmp OUTPUT.cpp\n";
+    if (argc != 4) {
+        std::cerr << "usage: skin-prepare SKIN.bmp ICON.png OUTPUT.cpp\n";
         return 2;
     }
     try {
@@ -78,7 +106,8 @@ int main(int argc, char* argv[]) {
         if (picture.Width != PictureWidth || picture.Height != PictureHeight)
             throw std::runtime_error("the skin picture is not " + std::to_string(PictureWidth) +
                                      " x " + std::to_string(PictureHeight) + " pixels");
-        Write(picture, ShapeOf(picture), argv[1], argv[2]);
+        Write(picture, ShapeOf(picture), IconPixels(argv[2]),
+              std::string(argv[1]) + " and " + argv[2], argv[3]);
     } catch (const std::exception& error) {
         std::cerr << "skin-prepare: " << error.what() << "\n";
         return 1;

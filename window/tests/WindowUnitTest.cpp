@@ -172,6 +172,20 @@ TEST_F(SkinTest, PreparedPictureIsTheCommittedOne) {
     EXPECT_EQ(surface->get_height(), skin::PictureHeight);
 }
 
+// The window's icon is the committed one, pixel for pixel.
+TEST_F(SkinTest, PreparedIconIsTheCommittedOne) {
+    const auto reference = Gdk::Pixbuf::create_from_file(SKIN_ICON);
+    const auto icon = skin::Icon();
+    ASSERT_EQ(icon->get_width(), reference->get_width());
+    ASSERT_EQ(icon->get_height(), reference->get_height());
+    ASSERT_EQ(icon->get_n_channels(), reference->get_n_channels());
+    for (int y = 0; y < icon->get_height(); ++y)
+        for (int x = 0; x < icon->get_width() * icon->get_n_channels(); ++x)
+            ASSERT_EQ(icon->get_pixels()[y * icon->get_rowstride() + x],
+                      reference->get_pixels()[y * reference->get_rowstride() + x])
+                << x / icon->get_n_channels() << "," << y;
+}
+
 // A 3x2 bitmap: rows padded to 12 bytes, stored bottom-up.
 std::vector<std::uint8_t> SmallBitmap() {
     std::vector<std::uint8_t> file(54 + 2 * 12, 0);
