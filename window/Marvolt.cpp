@@ -91,7 +91,9 @@ int main(int argc, char* argv[]) {
     Gtk::Main::init_gtkmm_internals();
     std::unique_ptr<TMarvoltForm> form;
     try {
-        // While the process has a single thread.
+        // The theme changes the environment for a moment: while the process
+        // has a single thread, before the window's first text starts the
+        // font map's.
         marvolt::UseOwnTheme();
         marvolt::InitDecimalMark();
         form = TMarvoltForm::Create();
