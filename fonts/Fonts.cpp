@@ -62,7 +62,7 @@ bool HasFace(FcConfig* config) {
 PangoFontMap* NewSystemFontMap() {
     PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     FcConfig* system = FcInitLoadConfigAndFonts();
-    if (!map || !PANGO_IS_FC_FONT_MAP(map) || !system) {
+    if (!PANGO_IS_FC_FONT_MAP(map) || !system) {
         if (system) FcConfigDestroy(system);
         g_clear_object(&map);
         return nullptr;

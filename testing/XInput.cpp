@@ -13,16 +13,17 @@ namespace marvolt::test {
 
 namespace {
 
-// One property of a window: its items, or none.
+// One property of a window: its items (at most `length`), or none.
 template <class T>
-std::vector<T> Property(Display* display, Window window, const char* name, Atom type) {
+std::vector<T> Property(Display* display, Window window, const char* name, Atom type,
+                        long length = 1024) {
     Atom actualType = None;
     int format = 0;
     unsigned long items = 0, left = 0;
     unsigned char* data = nullptr;
     std::vector<T> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type,
-                           &actualType, &format, &items, &left, &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False,
+                           type, &actualType, &format, &items, &left, &data) == Success &&
         data && format == 32)
         for (unsigned long i = 0; i < items; ++i)
             values.push_back(static_cast<T>(reinterpret_cast<unsigned long*>(data)[i]));
@@ -142,10 +143,13 @@ pid_t TXInput::Pid(Window window) {
     return pid.empty() ? 0 : pid.front();
 }
 
+std::vector<unsigned long> TXInput::Icon(Window window) {
+    return Property<unsigned long>(Connection, window, "_NET_WM_ICON", XA_CARDINAL, 1 << 16);
+}
+
 // A window manager puts each top-level window into a frame of its own, so
 // the windows of the root and their children are looked at.
-// A window manager's frames put the programs' windows one level down.
-std::vector<Window> TXInput::TopLevels(const std::string& windowClass) {
+std::vector<Window> TXInput::TopLevels(const std::function<bool(Window)>& wanted) {
     std::vector<Window> found;
     const auto find = [&](Window parentWindow, int depth, auto& self) -> void {
         Window root = None, parent = None, *children = nullptr;
@@ -153,8 +157,7 @@ std::vector<Window> TXInput::TopLevels(const std::string& windowClass) {
         if (!XQueryTree(Connection, parentWindow, &root, &parent, &children, &count)) return;
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes{};
-            if (Class(children[i]) == windowClass &&
-                XGetWindowAttributes(Connection, children[i], &attributes) &&
+            if (wanted(children[i]) && XGetWindowAttributes(Connection, children[i], &attributes) &&
                 attributes.map_state == IsViewable)
                 found.push_back(children[i]);
             else if (depth > 0)
@@ -168,6 +171,10 @@ std::vector<Window> TXInput::TopLevels(const std::string& windowClass) {
     XSync(Connection, False);
     XSetErrorHandler(previous);
     return found;
+}
+
+std::vector<Window> TXInput::TopLevels(const std::string& windowClass) {
+    return TopLevels([&](Window window) { return Class(window) == windowClass; });
 }
 
 Window TXInput::FindTopLevel(const std::string& windowClass) {

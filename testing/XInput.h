@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,13 @@ public:
     std::string Class(Window window);
     pid_t Pid(Window window);
 
-    // The viewable top-level windows of the class, and the first of them or None.
+    // The window's _NET_WM_ICON: width, height and 0xAARRGGBB pixels of each size.
+    std::vector<unsigned long> Icon(Window window);
+
+    // The viewable top-level windows that are wanted, the windows inside a
+    // window manager's frames among them; those of a class, and the first of
+    // those or None.
+    std::vector<Window> TopLevels(const std::function<bool(Window)>& wanted);
     std::vector<Window> TopLevels(const std::string& windowClass);
     Window FindTopLevel(const std::string& windowClass);
 

@@ -23,7 +23,6 @@
 #include "XInput.h"
 #include "XServer.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace marvolt::test {
@@ -134,25 +133,16 @@ int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, in
 bool IconIsTheCommittedOne(TXInput& input, ::Window window) {
     GdkPixbuf* icon = gdk_pixbuf_new_from_file(ICON, nullptr);
     if (!icon) return false;
-    const int size = gdk_pixbuf_get_width(icon);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(input.Connection, window,
-                       XInternAtom(input.Connection, "_NET_WM_ICON", False), 0, 2 + size * size,
-                       False, XA_CARDINAL, &type, &format, &items, &left, &data);
-    const auto* values = reinterpret_cast<const unsigned long*>(data);
-    bool same =
-        data && format == 32 && items == 2ul + size * size && values[0] == 32 && values[1] == 32;
-    for (int y = 0; same && y < size; ++y)
-        for (int x = 0; same && x < size; ++x) {
+    const unsigned long size = gdk_pixbuf_get_width(icon);
+    const auto values = input.Icon(window);
+    bool same = values.size() == 2 + size * size && values[0] == size && values[1] == size;
+    for (unsigned long y = 0; same && y < size; ++y)
+        for (unsigned long x = 0; same && x < size; ++x) {
             const guint8* p = gdk_pixbuf_get_pixels(icon) + y * gdk_pixbuf_get_rowstride(icon) +
                               x * gdk_pixbuf_get_n_channels(icon);
             same = values[2 + y * size + x] ==
                    (unsigned long)(p[3] << 24 | p[0] << 16 | p[1] << 8 | p[2]);
         }
-    if (data) XFree(data);
     g_object_unref(icon);
     return same;
 }

@@ -100,24 +100,11 @@ pid_t StripProcess(const std::string& name) {
 // window manager's frames), those of this test program aside.
 std::vector<std::string> OtherWindows() {
     std::vector<std::string> others;
-    Display* display = Input().Connection;
-    const auto classes = [&](Window parent, int depth, auto& self) -> void {
-        Window root = None, up = None, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, parent, &root, &up, &children, &count)) return;
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes{};
-            const std::string name = Input().Class(children[i]);
-            if (!name.empty() && name != "Openbox" && Input().Pid(children[i]) != getpid() &&
-                XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                others.push_back(name);
-            else if (depth > 0)
-                self(children[i], depth - 1, self);
-        }
-        if (children) XFree(children);
-    };
-    classes(DefaultRootWindow(display), 1, classes);
+    for (const Window window : Input().TopLevels([](Window window) {
+             const std::string name = Input().Class(window);
+             return !name.empty() && name != "Openbox" && Input().Pid(window) != getpid();
+         }))
+        others.push_back(Input().Class(window));
     return others;
 }
 
