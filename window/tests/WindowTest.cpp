@@ -188,6 +188,10 @@ TEST_F(WindowShape, DisplaysShowEveryTextWholeInASmallerFontWhereItIsWide) {
         Settle();
         EXPECT_EQ(Form->OtherPanel.Caption(), text);
         const auto& caption = dynamic_cast<Gtk::Label&>(Form->FindComponent("OtherPanelCaption"));
+        // The new text is placed at the window's next layout, a frame later.
+        int minimum = 0, natural = 0;
+        caption.get_preferred_width(minimum, natural);
+        ASSERT_TRUE(PumpUntil([&] { return caption.get_allocated_width() == natural; })) << text;
         const auto shown = caption.get_allocation();
         EXPECT_GE(shown.get_x(), 0) << text;
         EXPECT_LE(shown.get_x() + shown.get_width(), inside) << text;
