@@ -6,11 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 #include "ProcessTree.h"
+#include "Wait.h"
 
 namespace marvolt::test {
 
@@ -73,13 +74,9 @@ bool TProgram::Running(std::string* how) {
 }
 
 int TProgram::ExitCode(std::chrono::milliseconds patience) {
-    const auto deadline = Clock::now() + patience;
-    while (Running()) {
-        if (Clock::now() > deadline) {
-            Stop();
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!WaitUntil([this] { return !Running(); }, patience)) {
+        Stop();
+        return -1;
     }
     return WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
 }
@@ -89,20 +86,18 @@ void TProgram::Stop() {
     if (Running()) {
         kill(-Process, SIGTERM);
         for (const pid_t pid : tree) kill(pid, SIGTERM);  // also those that left the group
-        for (int i = 0; i < 50 && Running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (Running()) {
+        if (!WaitUntil([this] { return !Running(); }, std::chrono::seconds(5))) {
             kill(-Process, SIGKILL);
             Reap(0);
         }
     }
     // The rest of the tree follows its parent; give it a moment to go.
-    for (int i = 0; i < 30; ++i) {
-        bool left = false;
-        for (std::size_t k = 1; k < tree.size(); ++k) left = left || kill(tree[k], 0) == 0;
-        if (!left) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    WaitUntil(
+        [&tree] {
+            return std::none_of(tree.begin() + 1, tree.end(),
+                                [](pid_t pid) { return kill(pid, 0) == 0; });
+        },
+        std::chrono::seconds(3));
 }
 
 }  // namespace marvolt::test

@@ -6,7 +6,8 @@
 
 #include <chrono>
 #include <stdexcept>
-#include <thread>
+
+#include "Wait.h"
 
 namespace marvolt::test {
 
@@ -48,15 +49,13 @@ TXServer::TXServer(bool withWindowManager, const std::string& screen) {
                                                TEnvironment{{"DISPLAY", DisplayName}});
     Display* display = XOpenDisplay(DisplayName.c_str());
     if (!display) throw std::runtime_error("cannot open the test display " + DisplayName);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!WindowManagerRuns(display)) {
-        if (std::chrono::steady_clock::now() > deadline || !WindowManager->Running()) {
-            XCloseDisplay(display);
-            throw std::runtime_error("openbox did not start (is the package openbox installed?)");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool started =
+        WaitUntil([&] { return WindowManagerRuns(display) || !WindowManager->Running(); },
+                  std::chrono::seconds(20));
+    const bool runs = started && WindowManagerRuns(display);
     XCloseDisplay(display);
+    if (!runs)
+        throw std::runtime_error("openbox did not start (is the package openbox installed?)");
 }
 
 TXServer::~TXServer() {

@@ -14,6 +14,7 @@ namespace marvolt::test {
 namespace {
 
 struct TClickCase {
+    const char* Name;
     std::vector<std::string> Areas;
     std::string Main;
     std::string Label1 = "SKK";
@@ -22,6 +23,7 @@ struct TClickCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const TClickCase& c) {
+    out << c.Name << ": ";
     for (const auto& area : c.Areas) out << area << ' ';
     return out << "-> " << c.Main;
 }
@@ -42,28 +44,42 @@ TEST_P(ClickAreaTest, RunsItsCommand) {
 INSTANTIATE_TEST_SUITE_P(
     EveryArea, ClickAreaTest,
     ::testing::Values(
-        TClickCase{{"cislo1", "cislo2", "cislo3", "cislo4", "cislo5", "cislo6", "cislo7", "cislo8",
+        TClickCase{"Digits",
+                   {"cislo1", "cislo2", "cislo3", "cislo4", "cislo5", "cislo6", "cislo7", "cislo8",
                     "cislo9", "cislo0"},
                    "1234567890"},
-        TClickCase{{"cislo7", "Image3"}, "0"}, TClickCase{{"cislo7", "cislo8", "Image4"}, "7"},
+        TClickCase{"Clear", {"cislo7", "Image3"}, "0"},
+        TClickCase{"Backspace", {"cislo7", "cislo8", "Image4"}, "7"},
         // The key drawn as % runs percent.
-        TClickCase{{"cislo2", "cislo0", "cislo0", "Image10", "cislo1", "cislo0", "Image5"},
+        TClickCase{"PercentKey",
+                   {"cislo2", "cislo0", "cislo0", "Image10", "cislo1", "cislo0", "Image5"},
                    "220.00"},
-        TClickCase{{"cislo8", "Image7", "cislo2", "Image11"}, "4.00"},
-        TClickCase{{"cislo3", "Image8", "cislo4", "Image11"}, "12.00"},
-        TClickCase{{"cislo3", "Image9", "cislo5", "Image11"}, "-2.00"},
-        TClickCase{{"cislo2", "Image10", "cislo3", "Image11"}, "5.00"},
-        TClickCase{{"cislo1", "Image6", "cislo5"}, "1.5", "SKK", "EURO", "0.05"},
-        TClickCase{{"cislo1", "cislo0", "cislo0", "echange"}, "3.32", "EUR", "SKK", "100.02"},
+        TClickCase{"Divide", {"cislo8", "Image7", "cislo2", "Image11"}, "4.00"},
+        TClickCase{"Multiply", {"cislo3", "Image8", "cislo4", "Image11"}, "12.00"},
+        TClickCase{"Minus", {"cislo3", "Image9", "cislo5", "Image11"}, "-2.00"},
+        TClickCase{"Plus", {"cislo2", "Image10", "cislo3", "Image11"}, "5.00"},
+        TClickCase{"Point", {"cislo1", "Image6", "cislo5"}, "1.5", "SKK", "EURO", "0.05"},
         TClickCase{
-            {"cislo1", "cislo0", "cislo0", "echange", "echange"}, "100.02", "SKK", "EUR", "3.32"}));
+            "Swap", {"cislo1", "cislo0", "cislo0", "echange"}, "3.32", "EUR", "SKK", "100.02"},
+        TClickCase{"SwapTwice",
+                   {"cislo1", "cislo0", "cislo0", "echange", "echange"},
+                   "100.02",
+                   "SKK",
+                   "EUR",
+                   "3.32"}),
+    CaseName);
 
 // Pixels at the edges of the areas: the top row's second area stands two
 // pixels left of the column below it.
 struct TPixelCase {
+    const char* Name;
     int X, Y;
     std::string Main;  // after a click there and then on the key 5
 };
+
+std::ostream& operator<<(std::ostream& out, const TPixelCase& c) {
+    return out << c.Name << " (" << c.X << "," << c.Y << ")";
+}
 
 class EdgePixelTest : public WindowTest, public ::testing::WithParamInterface<TPixelCase> {};
 
@@ -76,13 +92,14 @@ TEST_P(EdgePixelTest, HitsTheRightArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, EdgePixelTest,
-                         ::testing::Values(TPixelCase{137, 260, "125"},    // right of Image4
-                                           TPixelCase{136, 260, "15"},     // Image4's last column
-                                           TPixelCase{116, 256, "15"},     // Image4's corner
-                                           TPixelCase{138, 290, "1285"},   // cislo8's last column
-                                           TPixelCase{118, 309, "1285"},   // cislo8's last row
-                                           TPixelCase{118, 310, "125"},    // below cislo8
-                                           TPixelCase{110, 300, "125"}));  // between the keys
+                         ::testing::Values(TPixelCase{"RightOfBackspace", 137, 260, "125"},
+                                           TPixelCase{"BackspacesLastColumn", 136, 260, "15"},
+                                           TPixelCase{"BackspacesCorner", 116, 256, "15"},
+                                           TPixelCase{"EightsLastColumn", 138, 290, "1285"},
+                                           TPixelCase{"EightsLastRow", 118, 309, "1285"},
+                                           TPixelCase{"BelowEight", 118, 310, "125"},
+                                           TPixelCase{"BetweenTheKeys", 110, 300, "125"}),
+                         CaseName);
 
 TEST_F(ClickAreaTest, DoubleClickCountsBothClicks) {
     auto& seven = Form->FindComponent("cislo7");

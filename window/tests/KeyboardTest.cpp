@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {XK_KP_Add},
                   {XK_KP_1},
                   {XK_KP_Enter}},
-                 "11.00"}));
+                 "11.00"}),
+    CaseName);
 
 struct TPasteCase {
     const char* Name;
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPasteCase{"UnmappedIgnored", "1 2\t;x#\u20ac3\n", false, "123"},
                       TPasteCase{"First64Only", std::string(63, ' ') + "78", false, "7"},
                       TPasteCase{"Empty", "", false, "0"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName);
 
 TEST_F(KeyboardTest, CtrlCAndCtrlInsertCopyTheMainDisplay) {
     const auto clipboard = Gtk::Clipboard::get();

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "Wait.h"
+
 namespace marvolt::test {
 
 namespace {
@@ -48,13 +50,7 @@ void WindowTest::Settle() {
 
 bool WindowTest::PumpUntil(const std::function<bool()>& condition,
                            std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        Settle();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return WaitUntil(condition, limit, [this] { Settle(); });
 }
 
 void WindowTest::ClickArea(const std::string& name, unsigned button) {

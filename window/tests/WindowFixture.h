@@ -32,6 +32,9 @@ const TScratchHome& Home();
 // The theme the test program's user has chosen for other programs.
 constexpr char UserTheme[] = "Desktop:dark";
 
+// Names each case of a parameterised test after the Name its table gives it.
+inline constexpr auto CaseName = [](const auto& info) { return std::string(info.param.Name); };
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
