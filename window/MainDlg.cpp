@@ -7,6 +7,7 @@
 #include <gtkmm/clipboard.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/eventbox.h>
+#include <gtkmm/fixed.h>
 #include <gtkmm/layout.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
@@ -262,10 +263,11 @@ void TMarvoltForm::OnPress(int, double, double) {
 // strip, followed by a drag, moves the window: with the window manager's
 // own move where there is one, with the toolkit's otherwise.  A press
 // without a drag does nothing.
-void TMarvoltForm::OnDragBegin(double, double) {
+void TMarvoltForm::OnDragBegin(double x, double y) {
     const GdkEvent* event = MoveDrag->get_last_event(MoveDrag->get_current_sequence());
     DragFromPicture = event &&
                       gtk_get_event_widget(const_cast<GdkEvent*>(event)) == GTK_WIDGET(gobj()) &&
+                      ComponentAt(x, y) == &Image1 &&
                       gdk_event_get_root_coords(event, &DragStart.first, &DragStart.second);
 }
 
@@ -278,6 +280,24 @@ void TMarvoltForm::OnDragUpdate(double dx, double dy) {
     // pointer's whole way.
     begin_move_drag(GDK_BUTTON_PRIMARY, static_cast<int>(DragStart.first),
                     static_cast<int>(DragStart.second), gtk_get_current_event_time());
+    // The move holds the pointer until the release, which the gesture then
+    // never sees: left as it is, it would take the next press for the
+    // rest of this drag and let that drag pass.
+    MoveDrag->reset();
+}
+
+// The topmost component shown at a window pixel.  Labels and the picture
+// have no window of their own: a press on them reaches the window itself.
+const Gtk::Widget* TMarvoltForm::ComponentAt(double x, double y) const {
+    const auto children = Component<Gtk::Fixed>("Layout").get_children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if (!(*child)->get_visible()) continue;
+        const auto area = (*child)->get_allocation();
+        if (x >= area.get_x() && x < area.get_x() + area.get_width() && y >= area.get_y() &&
+            y < area.get_y() + area.get_height())
+            return *child;
+    }
+    return nullptr;
 }
 
 // Keys of a focused child (the web strip) are the child's own; the window

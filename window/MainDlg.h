@@ -94,6 +94,7 @@ private:
     void OnPress(int count, double x, double y);
     void OnDragBegin(double x, double y);
     void OnDragUpdate(double dx, double dy);
+    const Gtk::Widget* ComponentAt(double x, double y) const;
     void CopyDisplay();
     void PasteText();
     Gtk::Button& OperatorCarrier(char op) const;

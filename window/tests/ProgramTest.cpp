@@ -20,6 +20,7 @@
 #include "LoopbackServer.h"
 #include "ProcessTree.h"
 #include "Program.h"
+#include "Wait.h"
 #include "XInput.h"
 #include "XServer.h"
 
@@ -70,11 +71,7 @@ bool StripHasMessage(TXInput& input, int x, int y) {
 
 // Waits until the condition holds; false if it does not in time.
 bool WaitFor(const std::function<bool()>& done) {
-    for (const auto deadline = std::chrono::steady_clock::now() + Patience;
-         std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-        if (done()) return true;
-    return false;
+    return WaitUntil(done, Patience);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -86,11 +83,8 @@ std::string ReadFile(const std::string& path) {
 
 // Waits for the program's window; None if it never appears.
 ::Window AwaitWindow(TXInput& input) {
-    const auto deadline = std::chrono::steady_clock::now() + Patience;
     ::Window window = None;
-    while ((window = input.FindTopLevel("Marvolt")) == None &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitFor([&] { return (window = input.FindTopLevel("Marvolt")) != None; });
     return window;
 }
 
@@ -119,11 +113,8 @@ int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, in
         return different;
     };
     // The window may be shown a moment before it is first drawn.
-    int different = differentPixels();
-    for (const auto deadline = std::chrono::steady_clock::now() + Patience;
-         different != 0 && std::chrono::steady_clock::now() < deadline;
-         different = differentPixels())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int different = 0;
+    WaitFor([&] { return (different = differentPixels()) == 0; });
     g_object_unref(picture);
     return different;
 }
@@ -190,7 +181,7 @@ TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
 }
 
 // A press on the picture and a drag move the window also where no window
-// manager runs; the click areas move with it.
+// manager runs, every drag of a row; the click areas move with it.
 TEST(Program, DraggingThePictureMovesTheWindowWithoutAWindowManager) {
     TXServer server;
     TProgram program = Calculator(&server);
@@ -202,21 +193,25 @@ TEST(Program, DraggingThePictureMovesTheWindowWithoutAWindowManager) {
     // A user's press comes once the window is up, its strip settled.
     ASSERT_TRUE(WaitFor([&] { return StripHasMessage(input, x, y); }))
         << "the strip does not show its quiet message";
-    input.MoveTo(x + 150, y + 120);  // the pump's screen
-    input.Press(1);
-    for (int step = 1; step <= 10; ++step) {  // at a hand's pace
-        input.MoveTo(x + 150 - 8 * step, y + 120 + 5 * step);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int drag = 1; drag <= 3; ++drag) {
+        input.MoveTo(x + 150, y + 120);  // the pump's screen
+        input.Press(1);
+        for (int step = 1; step <= 10; ++step) {  // at a hand's pace
+            input.MoveTo(x + 150 - 4 * step, y + 120 + 2 * step);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        input.Release(1);
+        int movedX = 0, movedY = 0;
+        EXPECT_TRUE(WaitFor([&] {
+            input.Origin(window, movedX, movedY);
+            return movedX == x - 40 && movedY == y + 20;
+        })) << "drag "
+            << drag << ": " << movedX << "," << movedY;
+        EXPECT_TRUE(WaitFor([&] { return input.PointerFree(); })) << "the move did not end";
+        x = movedX;
+        y = movedY;
     }
-    input.Release(1);
-    int movedX = 0, movedY = 0;
-    EXPECT_TRUE(WaitFor([&] {
-        input.Origin(window, movedX, movedY);
-        return movedX == x - 80 && movedY == y + 50;
-    })) << movedX
-        << "," << movedY;
-    EXPECT_TRUE(WaitFor([&] { return input.PointerFree(); })) << "the move did not end";
-    input.Click(movedX + 390, movedY + 18);  // the drawn close button, where it is now
+    input.Click(x + 390, y + 18);  // the drawn close button, where it is now
     EXPECT_EQ(program.ExitCode(), 0);
 }
 

@@ -219,39 +219,91 @@ TEST_F(WindowShape, TimerSleepsWhileNothingChanges) {
     EXPECT_TRUE(PumpUntil([this] { return !Form->Timer1.connected(); }));
 }
 
-// A press on the picture followed by a drag moves the window by the
-// pointer's way; a press without a drag moves nothing.  The keys and the
-// click areas work at the new place.
-TEST_F(WindowShape, DraggingThePictureMovesTheWindow) {
-    const auto origin = [this] {
+// Where a drag starts, in window pixels, and whether it moves the window.
+struct TDragCase {
+    const char* Name;
+    int X, Y;
+    bool Moves;
+};
+
+std::ostream& operator<<(std::ostream& out, const TDragCase& c) {
+    return out << c.Name;
+}
+
+class WindowDrag : public WindowTest, public ::testing::WithParamInterface<TDragCase> {
+protected:
+    std::pair<int, int> Origin() {
         std::pair<int, int> corner;
         Input().Origin(Xid(), corner.first, corner.second);
         return corner;
-    };
-    // A user's drag comes once the window is up, its strip settled.
-    ASSERT_TRUE(
-        PumpUntil([this] { return dynamic_cast<Gtk::Label*>(Form->WebBrowser1.get_child()); }));
-    const int x = WindowLeft + 150, y = WindowTop + 120;  // the pump's screen
-    ClickAt(150, 120);
-    Settle();
-    EXPECT_EQ(origin(), std::pair(WindowLeft, WindowTop)) << "a click moved the window";
-
-    Input().MoveTo(x, y);
-    Input().Press(1);
-    for (int step = 1; step <= 10; ++step) {  // at a hand's pace
-        Input().MoveTo(x + 6 * step, y + 4 * step);
-        Settle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
-    Input().Release(1);
-    EXPECT_TRUE(PumpUntil([] { return Input().PointerFree(); })) << "the move did not end";
-    EXPECT_TRUE(PumpUntil([&] { return origin() == std::pair(WindowLeft + 60, WindowTop + 40); }))
-        << origin().first << "," << origin().second;
+
+    // Presses at a window pixel and drags by (dx, dy) at a hand's pace,
+    // then releases.
+    void Drag(int x, int y, int dx, int dy) {
+        const auto [left, top] = Origin();
+        Input().MoveTo(left + x, top + y);
+        Input().Press(1);
+        for (int step = 1; step <= 10; ++step) {
+            Input().MoveTo(left + x + dx * step / 10, top + y + dy * step / 10);
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        Input().Release(1);
+        EXPECT_TRUE(PumpUntil([] { return Input().PointerFree(); })) << "the move did not end";
+    }
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        // A user's drag comes once the window is up, its strip settled.
+        ASSERT_TRUE(
+            PumpUntil([this] { return dynamic_cast<Gtk::Label*>(Form->WebBrowser1.get_child()); }));
+    }
+};
+
+// A press on the picture followed by a drag moves the window by the
+// pointer's way; a press on a key, a display, a label or the strip moves
+// nothing.  The keys and the click areas work at the new place.
+TEST_P(WindowDrag, MovesTheWindowFromThePictureOnly) {
+    const TDragCase& drag = GetParam();
+    Drag(drag.X, drag.Y, 60, 40);
+    const auto expected =
+        drag.Moves ? std::pair(WindowLeft + 60, WindowTop + 40) : std::pair(WindowLeft, WindowTop);
+    if (drag.Moves)
+        EXPECT_TRUE(PumpUntil([&] { return Origin() == expected; }));
+    else
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(Origin(), expected) << Origin().first << "," << Origin().second;
     Input().Key(XK_7);
     ExpectMain("7");
     const TComponent& eight = Component("cislo8");
-    ClickOnScreen(WindowLeft + 60 + eight.CentreX(), WindowTop + 40 + eight.CentreY());
+    ClickOnScreen(expected.first + eight.CentreX(), expected.second + eight.CentreY());
     ExpectMain("78");
+}
+
+INSTANTIATE_TEST_SUITE_P(From, WindowDrag,
+                         ::testing::Values(TDragCase{"Picture", 150, 120, true},
+                                           TDragCase{"Key", Component("cislo5").CentreX(),
+                                                     Component("cislo5").CentreY(), false},
+                                           TDragCase{"Display", Component("DisplayPanel").CentreX(),
+                                                     Component("DisplayPanel").CentreY(), false},
+                                           TDragCase{"Label", Component("Label2").Left + 5,
+                                                     Component("Label2").Top + 8, false},
+                                           TDragCase{"Strip", Component("WebBrowser1").CentreX(),
+                                                     Component("WebBrowser1").CentreY(), false}),
+                         CaseName);
+
+// A click moves nothing, and every drag of a row moves the window.
+TEST_F(WindowDrag, EveryDragOfARowMoves) {
+    ClickAt(150, 120);
+    Settle();
+    EXPECT_EQ(Origin(), std::pair(WindowLeft, WindowTop)) << "a click moved the window";
+    for (int drag = 1; drag <= 3; ++drag) {
+        Drag(150, 120, 20, 10);
+        const std::pair expected(WindowLeft + 20 * drag, WindowTop + 10 * drag);
+        EXPECT_TRUE(PumpUntil([&] { return Origin() == expected; }))
+            << "drag " << drag << ": " << Origin().first << "," << Origin().second;
+    }
 }
 
 TEST_F(WindowShape, IsCentredOnTheDesktopAboveOtherWindows) {
