@@ -180,12 +180,28 @@ void TMarvoltForm::SetWindowProperties() {
     const auto shape = skin::Shape();
     shape_combine_region(shape);
     input_shape_combine_region(shape);
-    const auto corner = marvolt::DesktopCentre(marvolt::Monitors(get_display()), skin::WindowWidth,
-                                               skin::WindowHeight);
-    move(corner.X, corner.Y);
+    MoveToFirstPlace();
     ApplySkin();
     DisplayPanel.Box.get_accessible()->set_name("main display");
     OtherPanel.Box.get_accessible()->set_name("second display");
+}
+
+void TMarvoltForm::MoveToFirstPlace() {
+    const auto corner =
+        marvolt::WorkAreaCentre(marvolt::PrimaryWorkArea(get_display()->gobj()),
+                                marvolt::skin::WindowWidth, marvolt::skin::WindowHeight);
+    move(corner.X, corner.Y);
+}
+
+// A window dragged mostly off the monitors, or left there by a monitor
+// that has gone, comes back to where it first appeared.
+void TMarvoltForm::PresentOnScreen() {
+    int x = 0, y = 0;
+    get_position(x, y);
+    if (marvolt::MostlyOffScreen(marvolt::Monitors(get_display()->gobj()), {x, y},
+                                 marvolt::skin::WindowWidth, marvolt::skin::WindowHeight))
+        MoveToFirstPlace();
+    present();
 }
 
 // Every signal of the window and its components is connected here.

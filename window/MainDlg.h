@@ -33,6 +33,10 @@ public:
     // there is none.
     Gtk::Widget& FindComponent(const std::string& name) const;
 
+    // Brings the window to the front, back onto the screen where it lies
+    // mostly outside every monitor.
+    void PresentOnScreen();
+
 private:
     Glib::RefPtr<Gtk::Builder> Builder;
 
@@ -89,6 +93,7 @@ private:
     void WireSignals();
     void ScheduleRefresh();
     void SetWindowProperties();
+    void MoveToFirstPlace();
     void ApplySkin();
     bool OnKeyPress(GdkEventKey* event);
     void OnPress(int count, double x, double y);

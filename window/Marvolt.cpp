@@ -102,7 +102,7 @@ int main(int argc, char* argv[]) {
     } catch (const Glib::Exception& error) {
         return ApplicationError(error.what());
     }
-    instance.OnLaterStart([&form] { form->present(); });
+    instance.OnLaterStart([&form] { form->PresentOnScreen(); });
     form->signal_hide().connect([] { gtk_main_quit(); });
     form->show();
     gtk_main();

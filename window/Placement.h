@@ -1,8 +1,8 @@
-// Where the main window appears: in the middle of the whole desktop.
+// Where the main window appears, and where a window gone astray comes back
+// to: centred in the work area of the primary monitor, wholly on it.
 #pragma once
 
-#include <gdkmm/display.h>
-#include <gdkmm/rectangle.h>
+#include <gdk/gdk.h>
 
 #include <vector>
 
@@ -14,12 +14,22 @@ struct TPoint {
     bool operator==(const TPoint&) const = default;
 };
 
-// The top-left corner of a width x height window centred on the rectangle
-// that spans all the monitors: ((W - width) / 2, (H - height) / 2), where W
-// and H are that rectangle's size; a negative coordinate becomes 0.
-TPoint DesktopCentre(const std::vector<Gdk::Rectangle>& monitors, int width, int height);
+struct TRect {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
 
-// The monitors of a display.
-std::vector<Gdk::Rectangle> Monitors(const Glib::RefPtr<Gdk::Display>& display);
+// The top-left corner of a width x height window centred in the work area;
+// where the window does not fit, its corner is the work area's, so that
+// the corner stays on that monitor.
+TPoint WorkAreaCentre(const TRect& workArea, int width, int height);
+
+// Whether less than half of a width x height window at the corner lies on
+// the monitors.
+bool MostlyOffScreen(const std::vector<TRect>& monitors, TPoint corner, int width, int height);
+
+// The work area of the display's primary monitor (or of its first, where it
+// names none), and the geometry of all its monitors.
+TRect PrimaryWorkArea(GdkDisplay* display);
+std::vector<TRect> Monitors(GdkDisplay* display);
 
 }  // namespace marvolt

@@ -216,8 +216,9 @@ TEST(Program, DraggingThePictureMovesTheWindowWithoutAWindowManager) {
 }
 
 // One calculator per display, with or without a session bus: a second start
-// brings the first to the front, restored if it was minimised, and ends at
-// once with 0; the page is asked for once in all.
+// brings the first to the front, restored if it was minimised and back on
+// the screen if it was dragged mostly off it, and ends at once with 0; the
+// page is asked for once in all.
 TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     TXServer server(true);
     TLoopbackServer page(200, "<!DOCTYPE html><body style=\"background:#1f7a4d\"></body>");
@@ -239,10 +240,30 @@ TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     const auto state = input.WindowState(window);
     EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end());
     EXPECT_TRUE(first.Running()) << "the first calculator ended";
+
+    // Dragged by the picture until only its corner shows.
+    input.MoveTo(x + 150, y + 120);
+    input.Press(1);
+    for (int step = 1; step <= 10; ++step) {
+        input.MoveTo(x + 150 + 56 * step, y + 120 + 50 * step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    input.Release(1);
+    ASSERT_TRUE(WaitFor([&] {
+        input.Origin(window, x, y);
+        return x > 800 && y > 600;
+    })) << x
+        << "," << y;
+    TProgram third = Calculator(&server, environment);
+    EXPECT_EQ(third.ExitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        input.Origin(window, x, y);
+        return x == 304 && y == 134;
+    })) << x
+        << "," << y;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(page.Requests("/marvolt.php"), 1);
 
-    input.Origin(window, x, y);
     input.Click(x + 390, y + 18);
     EXPECT_EQ(first.ExitCode(), 0);
 }

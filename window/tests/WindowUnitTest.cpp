@@ -91,21 +91,39 @@ TEST(KeyInput, EnterCopyAndPasteKeys) {
     EXPECT_FALSE(IsPasteKey(GDK_KEY_KP_Insert, GDK_SHIFT_MASK));  // types 0
 }
 
-struct TPlacementCase {
-    std::vector<Gdk::Rectangle> Monitors;
-    TPoint Corner;
-};
-
-TEST(DesktopCentre, CentresOnAllMonitorsAndClampsAtZero) {
-    const TPlacementCase cases[] = {
-        {{Gdk::Rectangle(0, 0, 1024, 768)}, {304, 134}},
-        {{Gdk::Rectangle(0, 0, 400, 480)}, {0, 0}},
-        {{Gdk::Rectangle(0, 0, 417, 500)}, {0, 0}},
-        {{Gdk::Rectangle(0, 0, 1920, 1080), Gdk::Rectangle(1920, 0, 1280, 1024)}, {1392, 290}},
-        // A second monitor left of the primary one: only the sizes count.
-        {{Gdk::Rectangle(0, 0, 1024, 768), Gdk::Rectangle(-1280, 0, 1280, 1024)}, {944, 262}},
+// The window appears wholly on the primary monitor's work area, whatever
+// lies beside it; where it does not fit, its corner stays on that monitor.
+TEST(Placement, CentresInThePrimaryWorkArea) {
+    const std::pair<TRect, TPoint> cases[] = {
+        {{0, 0, 1024, 768}, {304, 134}},
+        {{0, 0, 400, 480}, {0, 0}},
+        {{0, 0, 417, 500}, {0, 0}},
+        {{0, 0, 416, 499}, {0, 0}},
+        {{0, 32, 1920, 1048}, {752, 306}},        // a panel across the top
+        {{1920, 0, 1280, 1024}, {2352, 262}},     // the primary right of another monitor
+        {{-1280, 100, 1280, 1024}, {-848, 362}},  // the primary left of another
+        {{100, 50, 300, 300}, {100, 50}},         // too small: the corner on it
     };
-    for (const auto& c : cases) EXPECT_EQ(DesktopCentre(c.Monitors, 416, 499), c.Corner);
+    for (const auto& [workArea, corner] : cases)
+        EXPECT_EQ(WorkAreaCentre(workArea, 416, 499), corner)
+            << workArea.X << "," << workArea.Y << " " << workArea.Width << "x" << workArea.Height;
+}
+
+// A window is brought back only when less than half of it shows on the
+// monitors, which may leave gaps between them.
+TEST(Placement, MostlyOffScreenCountsWhatShowsOnEveryMonitor) {
+    const std::vector<TRect> two{{0, 0, 1024, 768}, {-1280, 0, 1280, 1024}};
+    const std::pair<TPoint, bool> cases[] = {
+        {{304, 134}, false},  {{-200, 200}, false},  // across both monitors
+        {{800, 100}, false},                         // more than half on the right one
+        {{860, 630}, true},                          // a corner shows
+        {{-1500, 0}, true},                          // mostly left of both
+        {{100, 900}, true},    // below the right one, beside the taller left one
+        {{-400, 700}, false},  // most of it on the taller left one
+    };
+    for (const auto& [corner, off] : cases)
+        EXPECT_EQ(MostlyOffScreen(two, corner, 416, 499), off) << corner.X << "," << corner.Y;
+    EXPECT_TRUE(MostlyOffScreen({}, {0, 0}, 416, 499));
 }
 
 // The click areas as the layout description declares them: the keypad a
