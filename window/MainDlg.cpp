@@ -99,6 +99,16 @@ void SetHandPointer(Gtk::Widget& area) {
     }
 }
 
+// Where a component lies in the window, as the layout description places
+// and sizes it.
+cairo_rectangle_int_t PlaceOf(Gtk::Widget& component) {
+    cairo_rectangle_int_t place{};
+    gtk_container_child_get(GTK_CONTAINER(component.get_parent()->gobj()), component.gobj(), "x",
+                            &place.x, "y", &place.y, nullptr);
+    component.get_size_request(place.width, place.height);
+    return place;
+}
+
 void LoadStyleSheet() {
     static const auto css = [] {
         auto provider = Gtk::CssProvider::create();
@@ -209,6 +219,20 @@ void TMarvoltForm::WireSignals() {
     for (const auto& area : ClickAreas) {
         auto& button = Component<Gtk::Button>(area.Name);
         button.signal_realize().connect([&button] { SetHandPointer(button); }, true);
+        // While the left button is held on the area, the key under it looks
+        // pressed; the area's state says so.
+        const auto place = PlaceOf(button);
+        const auto face = marvolt::skin::KeyFace(place);
+        button.signal_draw().connect(
+            [this, &button, face, place](const Cairo::RefPtr<Cairo::Context>& cr) {
+                if (button.get_state_flags() & Gtk::STATE_FLAG_ACTIVE) {
+                    cr->translate(-place.x, -place.y);
+                    marvolt::skin::DrawPressed(cr->cobj(), SkinPicture->cobj(), face);
+                }
+                return false;
+            });
+        button.signal_state_flags_changed().connect(
+            [&button](Gtk::StateFlags) { button.queue_draw(); });
         button.signal_clicked().connect([this, &button, handler = area.OnClick] {
             Guarded([&] { (this->*handler)(button); });
         });
@@ -257,7 +281,8 @@ void TMarvoltForm::ScheduleRefresh() {
 }
 
 void TMarvoltForm::ApplySkin() {
-    Image1.set(marvolt::skin::Surface(get_scale_factor()));
+    SkinPicture = marvolt::skin::Surface(get_scale_factor());
+    Image1.set(SkinPicture);
 }
 
 void TMarvoltForm::FormCreate(Gtk::Widget&) {

@@ -112,6 +112,7 @@ private:
     std::unique_ptr<Gtk::MessageDialog> ErrorBox;
     Glib::RefPtr<Gtk::GestureMultiPress> PressWatch;  // gives the keyboard back from the strip
     Glib::RefPtr<Gtk::GestureDrag> MoveDrag;          // moves the window by its picture
+    Cairo::RefPtr<Cairo::ImageSurface> SkinPicture;   // what Image1 shows, at the window's scale
     bool DragFromPicture = false;
     std::pair<double, double> DragStart;  // on the screen
 };

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -45,6 +46,15 @@ Cairo::RefPtr<Cairo::ImageSurface> DoubleSurface() {
     return surface;
 }
 
+// How much darker a pressed key is drawn.
+constexpr double PressedShade = 0.2;
+
+// The keys are drawn in greys and white on the orange pump.
+bool IsKeyPixel(std::uint32_t pixel) {
+    const int red = pixel >> 16, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+    return std::max({red, green, blue}) - std::min({red, green, blue}) <= 64;
+}
+
 }  // namespace
 
 Cairo::RefPtr<Cairo::ImageSurface> Surface(int windowScale) {
@@ -58,6 +68,36 @@ Cairo::RefPtr<Cairo::Region> Shape() {
 Glib::RefPtr<Gdk::Pixbuf> Icon() {
     return Gdk::Pixbuf::create_from_data(PreparedIcon, Gdk::COLORSPACE_RGB, true, 8, IconSize,
                                          IconSize, IconSize * 4);
+}
+
+cairo_rectangle_int_t KeyFace(const cairo_rectangle_int_t& area) {
+    int left = area.x + area.width, top = area.y + area.height, right = area.x - 1,
+        bottom = area.y - 1;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (IsKeyPixel(PixelAt(x, y))) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    if (right < left) return {area.x, area.y, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// The face and the strip of panel it leaves above and left of it are
+// drawn anew from the picture, one pixel up and left of where they are
+// shown.
+void DrawPressed(cairo_t* cr, cairo_surface_t* picture, const cairo_rectangle_int_t& face) {
+    cairo_save(cr);
+    cairo_rectangle(cr, face.x, face.y, face.width + 1, face.height + 1);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, picture, 1, 1);
+    cairo_paint(cr);
+    cairo_rectangle(cr, face.x + 1, face.y + 1, face.width, face.height);
+    cairo_set_source_rgba(cr, 0, 0, 0, PressedShade);
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 }  // namespace marvolt::skin

@@ -25,4 +25,14 @@ Cairo::RefPtr<Cairo::Region> Shape();
 // The window's icon, over the prepared pixels.
 Glib::RefPtr<Gdk::Pixbuf> Icon();
 
+// The drawn face of the key under a rectangle of the picture: the box
+// around its grey and white pixels, in picture pixels; empty where the
+// rectangle holds none.
+cairo_rectangle_int_t KeyFace(const cairo_rectangle_int_t& area);
+
+// Draws a key pressed: its face moved one logical pixel right and down and
+// a fifth darker, the panel around it as drawn.  The context's origin is
+// the picture's top-left corner.
+void DrawPressed(cairo_t* cr, cairo_surface_t* picture, const cairo_rectangle_int_t& face);
+
 }  // namespace marvolt::skin

@@ -5,8 +5,10 @@
 #include <gtkmm/settings.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include "Skin.h"
 #include "WindowFixture.h"
 
 namespace marvolt::test {
@@ -128,6 +130,48 @@ TEST_F(ClickAreaTest, ReleaseOverAnotherAreaRunsNothing) {
     ReleaseOnScreen(WindowLeft + eight.CentreX(), WindowTop + eight.CentreY());
     ClickArea("cislo9");
     ExpectMain("9");
+}
+
+// Whether the screen shows the key under the area as drawn, or pressed:
+// its face one pixel right and down and a fifth darker, the panel around it
+// as drawn.
+bool KeyLooks(const TComponent& area, bool pressed) {
+    const auto face = skin::KeyFace({area.Left, area.Top, area.Width, area.Height});
+    const auto shown =
+        Input().Pixels(WindowLeft + area.Left, WindowTop + area.Top, area.Width, area.Height);
+    for (int y = area.Top; y < area.Top + area.Height; ++y)
+        for (int x = area.Left; x < area.Left + area.Width; ++x) {
+            const std::uint32_t pixel =
+                shown.at(std::size_t(y - area.Top) * area.Width + x - area.Left);
+            const bool moved = pressed && x >= face.x && x <= face.x + face.width && y >= face.y &&
+                               y <= face.y + face.height;
+            const bool darker = moved && x > face.x && y > face.y;
+            const std::uint32_t drawn = moved ? skin::PixelAt(x - 1, y - 1) : skin::PixelAt(x, y);
+            for (const int shift : {16, 8, 0}) {
+                const int channel = pixel >> shift & 0xFF, picture = drawn >> shift & 0xFF;
+                if (std::abs(channel - (darker ? picture * 4 / 5 : picture)) > 1) return false;
+            }
+        }
+    return true;
+}
+
+// While the left button is held on a key, the key looks pressed; it looks
+// as before when the pointer leaves, pressed again when it comes back, and
+// as before once the click has run.
+TEST_F(ClickAreaTest, KeyLooksPressedWhileTheButtonIsHeldOnIt) {
+    const TComponent& five = Component("cislo5");
+    ASSERT_TRUE(KeyLooks(five, false));
+    Input().MoveTo(WindowLeft + five.CentreX(), WindowTop + five.CentreY());
+    Input().Press(1);
+    EXPECT_TRUE(PumpUntil([&] { return KeyLooks(five, true); })) << "no pressed look";
+    Input().MoveTo(WindowLeft + 110, WindowTop + 300);  // between the keys
+    EXPECT_TRUE(PumpUntil([&] { return KeyLooks(five, false); })) << "pressed outside the key";
+    Input().MoveTo(WindowLeft + five.CentreX() + 3, WindowTop + five.CentreY());
+    EXPECT_TRUE(PumpUntil([&] { return KeyLooks(five, true); })) << "not pressed on return";
+    EXPECT_TRUE(KeyLooks(Component("cislo6"), false));
+    ReleaseOnScreen(WindowLeft + five.CentreX() + 3, WindowTop + five.CentreY());
+    ExpectMain("5");
+    EXPECT_TRUE(PumpUntil([&] { return KeyLooks(five, false); })) << "still pressed";
 }
 
 TEST_F(ClickAreaTest, RightAndMiddleButtonsRunNothing) {

@@ -90,9 +90,10 @@ std::string ReadFile(const std::string& path) {
 
 // How many pixels of a rectangle of the window (in its own pixels) differ
 // from the picture file, the see-through ones aside, once the window has had
-// time to draw.
-int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, int left, int top,
-                           int width, int height) {
+// time to draw them as `expected` says.
+int PixelsUnlikeThePicture(
+    TXInput& input, ::Window window, const char* file, int left, int top, int width, int height,
+    const std::function<bool(int)>& expected = [](int different) { return different == 0; }) {
     GError* error = nullptr;
     GdkPixbuf* picture = gdk_pixbuf_new_from_file(file, &error);
     if (!picture) throw std::runtime_error(error->message);
@@ -114,7 +115,7 @@ int PixelsUnlikeThePicture(TXInput& input, ::Window window, const char* file, in
     };
     // The window may be shown a moment before it is first drawn.
     int different = 0;
-    WaitFor([&] { return (different = differentPixels()) == 0; });
+    WaitFor([&] { return expected(different = differentPixels()); });
     g_object_unref(picture);
     return different;
 }
@@ -175,6 +176,19 @@ TEST(Program, AtScaleTwoDrawsTheDoubleSizePicture) {
 
     // The attendant's head.
     EXPECT_EQ(PixelsUnlikeThePicture(input, window, SKIN_2X, 460, 20, 300, 200), 0);
+
+    // A key held down looks pressed on the double-size picture too: all of
+    // its face moved and darker.
+    const auto keyFiveDiffers = [&](const std::function<bool(int)>& expected) {
+        return PixelsUnlikeThePicture(input, window, SKIN_2X, 2 * 118, 2 * 316, 2 * 21, 2 * 24,
+                                      expected);
+    };
+    input.MoveTo(x + 2 * 128, y + 2 * 328);
+    input.Press(1);
+    EXPECT_GT(keyFiveDiffers([](int different) { return different > 2 * 21 * 2 * 24 / 2; }),
+              2 * 21 * 2 * 24 / 2);
+    input.Release(1);
+    EXPECT_EQ(keyFiveDiffers([](int different) { return different == 0; }), 0);
 
     input.Click(x + 2 * 390, y + 2 * 18);  // the drawn close button, in logical pixels
     EXPECT_EQ(program.ExitCode(), 0);
