@@ -149,9 +149,15 @@ void TWebBrowser::Start() {
     char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(socket.c_str()),
                     const_cast<char*>(Address.c_str()), nullptr};
     static pid_t calculator = getpid();
+    // The helper's plug goes on the display the calculator opened, also
+    // when that is not the one the environment names (--display).
+    char** environment = g_environ_setenv(g_get_environ(), "DISPLAY",
+                                          gdk_display_get_name(get_display()->gobj()), TRUE);
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, HelperChildSetup,
-                       &calculator, &Helper, &error)) {
+    const bool spawned = g_spawn_async(nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD,
+                                       HelperChildSetup, &calculator, &Helper, &error);
+    g_strfreev(environment);
+    if (!spawned) {
         g_warning("The web strip's helper did not start: %s", error->message);
         g_error_free(error);
         Helper = 0;

@@ -4,12 +4,13 @@
 // the message loop until the window closes.  One calculator runs per
 // display: a second start brings the running one to the front and ends.
 // Exit code 0 after a normal end, 1 when there is no display or the
-// start-up fails.
+// start-up fails, 2 for an option it does not know.
 
 #include <glibmm/miscutils.h>
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "usage: marvolt [--help | --version]\n"
+    "usage: marvolt [--help | --version | --display=DISPLAY]\n"
     "\n"
     "A calculator in Slovak koruna and euro, in one window above the others.\n"
     "The second display shows the amount in the other currency at 30.126 SKK\n"
@@ -36,20 +37,40 @@ constexpr std::string_view Usage =
     "Ctrl+V pastes into it.  Drag the picture to move the calculator.\n"
     "Started again, it brings the running calculator to the front.\n";
 
-// Answers --help and --version, which need no display; true when it did.
-bool AnswerOption(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (option == "--help" || option == "-h") {
-            std::cout << Usage;
-            return true;
-        }
-        if (option == "--version") {
-            std::cout << "marvolt " << MARVOLT_VERSION << "\n";
-            return true;
-        }
+// What the command line asks for.
+enum class TRequest { Run, Help, Version, Refused };
+
+// Reads the command line: --help and --version, which need no display, and
+// the toolkit's own options (--display and the like), which it keeps for
+// the toolkit's start.  Anything else is refused, as GLib programs do: a
+// short message and the way to --help on standard error.
+TRequest ReadOptions(int& argc, char**& argv) {
+    gboolean help = FALSE, version = FALSE;
+    const GOptionEntry entries[] = {
+        {"help", 'h', 0, G_OPTION_ARG_NONE, &help, nullptr, nullptr},
+        {"version", 0, 0, G_OPTION_ARG_NONE, &version, nullptr, nullptr},
+        {},
+    };
+    GOptionContext* context = g_option_context_new(nullptr);
+    g_option_context_set_help_enabled(context, FALSE);
+    g_option_context_add_main_entries(context, entries, nullptr);
+    g_option_context_add_group(context, gtk_get_option_group(FALSE));
+    GError* error = nullptr;
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename() : "marvolt";
+    const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
+    g_option_context_free(context);
+    if (parsed && argc > 1 && !help && !version)
+        g_set_error(&error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE, "Unexpected argument %s",
+                    argv[1]);
+    if (error) {
+        std::cerr << program << ": " << error->message << "\nTry \"" << program
+                  << " --help\" for more information.\n";
+        g_error_free(error);
+        return TRequest::Refused;
     }
-    return false;
+    if (help) return TRequest::Help;
+    if (version) return TRequest::Version;
+    return TRequest::Run;
 }
 
 // The last-resort box for an error that escapes the start-up.
@@ -61,23 +82,27 @@ int ApplicationError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (AnswerOption(argc, argv)) return 0;
+    const std::string title = marvolt::ApplicationTitle(argc > 0 ? argv[0] : "marvolt");
     // Keep-above, the window's shape and its placement need X11; on a
     // Wayland session the program runs through XWayland.
     gdk_set_allowed_backends("x11,*");
-    const std::string title = marvolt::ApplicationTitle(argc > 0 ? argv[0] : "marvolt");
     // Before any text is laid out: the toolkit's font map takes the process's
     // font configuration when it starts.
     marvolt::fonts::UseOwnConfiguration();
     // The window draws nothing with OpenGL.  Without this the toolkit
     // probes the X server's GL visuals, which with Mesa's software driver
     // loads LLVM: over 100 ms and 50 MB, on the first start after the X
-    // server starts or on every start where it resets.  A value the user
-    // set stays, and programs started from here get their environment as
-    // it was.
+    // server starts or on every start where it resets.  The toolkit reads
+    // the setting as it reads its options.  A value the user set stays, and
+    // programs started from here get their environment as it was.
     const bool userGl = g_getenv("GDK_GL") != nullptr;
     if (!userGl) g_setenv("GDK_GL", "disable", TRUE);
-    const bool initialised = gtk_init_check(&argc, &argv);
+    const TRequest request = ReadOptions(argc, argv);
+    if (request == TRequest::Help) std::cout << Usage;
+    if (request == TRequest::Version) std::cout << "marvolt " << MARVOLT_VERSION << "\n";
+    if (request == TRequest::Refused) return 2;
+    if (request != TRequest::Run) return 0;
+    const bool initialised = gtk_init_check(nullptr, nullptr);
     if (!userGl) g_unsetenv("GDK_GL");
     if (!initialised) {
         std::cerr << title << ": cannot open a display; "

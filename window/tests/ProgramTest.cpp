@@ -332,18 +332,62 @@ TEST(Program, TextLooksAsThroughTheSystemsFontConfiguration) {
     EXPECT_TRUE(shots[0] == shots[1]);
 }
 
-// --help and --version answer without a display.
-TEST(Program, AnswersHelpAndVersionWithoutADisplay) {
-    const std::pair<const char*, const char*> cases[] = {{"--help", "usage: marvolt"},
-                                                         {"--version", "marvolt 1.0.1.1"}};
-    for (const auto& [option, answer] : cases) {
-        const std::string output = ::testing::TempDir() + "marvolt-option.txt";
+// --help and --version answer without a display; an option or argument
+// the program does not know ends it with 2 and the way to --help, also
+// without a display.
+TEST(Program, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
+    const struct {
+        std::vector<std::string> Arguments;
+        int ExitCode;
+        const char* Output;  // at the start of standard output
+        const char* Errors;  // somewhere in standard error
+    } cases[] = {
+        {{"--help"}, 0, "usage: marvolt", ""},
+        {{"-h"}, 0, "usage: marvolt", ""},
+        {{"--version"}, 0, "marvolt 1.0.1.1", ""},
+        {{"--bogus"}, 2, "", "--help"},
+        {{"-v"}, 2, "", "--help"},
+        {{"stray"}, 2, "", "stray"},
+        {{"--display"}, 2, "", "--help"},
+    };
+    const std::string output = ::testing::TempDir() + "marvolt-option.txt";
+    const std::string errors = ::testing::TempDir() + "marvolt-option-errors.txt";
+    for (const auto& c : cases) {
         std::remove(output.c_str());
-        TProgram program({MARVOLT_BINARY, option},
-                         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, output);
-        EXPECT_EQ(program.ExitCode(), 0) << option;
-        EXPECT_EQ(ReadFile(output).rfind(answer, 0), 0u) << option << ": " << ReadFile(output);
+        std::remove(errors.c_str());
+        std::vector<std::string> argv{MARVOLT_BINARY};
+        argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+        TProgram program(argv, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+                         output, errors);
+        EXPECT_EQ(program.ExitCode(), c.ExitCode) << c.Arguments[0];
+        EXPECT_EQ(ReadFile(output).rfind(c.Output, 0), 0u)
+            << c.Arguments[0] << ": " << ReadFile(output);
+        EXPECT_NE(ReadFile(errors).find(c.Errors), std::string::npos)
+            << c.Arguments[0] << ": " << ReadFile(errors);
     }
+}
+
+// Given a display by --display, the calculator and its strip both open on
+// it, whatever the environment names.
+TEST(Program, OpensTheDisplayItIsGivenWithItsStrip) {
+    TXServer server;
+    TLoopbackServer page(200, "<!DOCTYPE html><body style=\"background:#1f7a4d\"></body>");
+    TProgram program({MARVOLT_BINARY, "--display=" + server.Name()},
+                     {{"DISPLAY", ":999"},
+                      {"WAYLAND_DISPLAY", std::nullopt},
+                      {"MARVOLT_STRIP_URL", page.Url("/marvolt.php")}});
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto strip = input.Pixels(x + 10, y + 452, 393, 38);
+        return std::all_of(strip.begin(), strip.end(),
+                           [](std::uint32_t pixel) { return pixel == 0x1f7a4d; });
+    })) << "the strip does not show the page";
+    input.Click(x + 390, y + 18);
+    EXPECT_EQ(program.ExitCode(), 0);
 }
 
 TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
