@@ -272,6 +272,21 @@ INSTANTIATE_TEST_SUITE_P(GiveBack, WebStripKeys,
                                            TGiveBack{"WindowActiveAgain", nullptr, 0, 0, "14"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Tab never moves the keyboard into the page: the keys stay with the
+// calculator, whichever way the focus would cycle.
+TEST_F(WebStripWindow, TabKeepsTheKeysWithTheCalculator) {
+    TLoopbackServer server(200, TypingPage);
+    ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
+    ASSERT_TRUE(PumpUntil([] { return StripShows(PageColour); })) << "the page is not on screen";
+    for (const bool shift : {false, false, true, true}) {
+        Input().Key(XK_Tab, false, shift);
+        Input().Key(XK_5);
+    }
+    ExpectMain("5555");
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(server.Requests(), 1) << "keys reached the page";
+}
+
 // A link the user clicks opens in the user's browser, also one aimed at a
 // new window; a page's own attempts to go elsewhere open nothing.  The
 // strip stays on its page.
