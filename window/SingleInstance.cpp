@@ -26,6 +26,7 @@ TSingleInstance::TSingleInstance(GdkDisplay* display) : Display(display) {
     char* names[] = {SelectionName, RequestName, StartupIdName, Utf8Name};
     Atom atoms[4] = {};
     XInternAtoms(x, names, 4, False, atoms);
+    Selection = atoms[0];
     Request = atoms[1];
     StartupId = atoms[2];
     Holder = GDK_WINDOW_XID(gdk_display_get_default_group(display));
@@ -71,11 +72,26 @@ void TSingleInstance::OnLaterStart(std::function<void()> present) {
 GdkFilterReturn TSingleInstance::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
     auto& instance = *static_cast<TSingleInstance*>(self);
     const auto& event = *static_cast<XEvent*>(xevent);
+    if (event.type == SelectionClear && event.xselectionclear.window == instance.Holder &&
+        event.xselectionclear.selection == instance.Selection) {
+        instance.Reclaim();
+        return GDK_FILTER_REMOVE;
+    }
     if (event.type != ClientMessage || event.xclient.window != instance.Holder ||
         event.xclient.message_type != instance.Request)
         return GDK_FILTER_CONTINUE;
     instance.LaterStart();
     return GDK_FILTER_REMOVE;
+}
+
+// Another client took the selection: no calculator does that, as one takes
+// it only where none holds it.  Left with the other client, the selection
+// would send later starts to a window that ignores them, and once that
+// client ends, let them run calculators of their own.
+void TSingleInstance::Reclaim() {
+    ::Display* x = GDK_DISPLAY_XDISPLAY(Display);
+    XSetSelectionOwner(x, Selection, Holder, CurrentTime);
+    XFlush(x);
 }
 
 // The later start's startup notification id gives the window manager the

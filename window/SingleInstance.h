@@ -3,7 +3,8 @@
 // holder to bring its window to the front, and ends.  Claim and request are
 // a few requests on the display the toolkit has already opened: no bus to
 // connect to, no file, and nothing left behind when a calculator ends (the
-// X server drops the selection with its holder).
+// X server drops the selection with its holder).  The holder keeps the
+// selection: another client that takes it loses it again at once.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -34,12 +35,13 @@ public:
 private:
     static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent* event, gpointer self);
     void LaterStart();
+    void Reclaim();
 
     GdkDisplay* Display;
     bool IsFirst = true;
     bool Filtering = false;
     unsigned long Holder = 0;  // the window holding the selection: the display's group leader
-    unsigned long Request = 0, StartupId = 0;  // atoms
+    unsigned long Selection = 0, Request = 0, StartupId = 0;  // atoms
     std::function<void()> Present;
 };
 

@@ -299,6 +299,30 @@ TEST(Program, TwoStartsAtOnceShowOneWindow) {
     EXPECT_TRUE(running.Running());
 }
 
+// Another client that takes the calculator's claim on the display, and
+// ends, leaves it with the running calculator: a later start still hands
+// its start over and ends.
+TEST(Program, KeepsItsClaimOnTheDisplayWhenAnotherClientTakesIt) {
+    TXServer server;
+    TXInput input(server.Name());
+    TProgram first = Calculator(&server);
+    ASSERT_NE(AwaitWindow(input), None) << "no window of class Marvolt appeared";
+    {
+        TXInput stray(server.Name());
+        const ::Window window = XCreateSimpleWindow(
+            stray.Connection, DefaultRootWindow(stray.Connection), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(stray.Connection,
+                           XInternAtom(stray.Connection, "_SK_MARVOLT_CALCULATOR", False), window,
+                           CurrentTime);
+        stray.Sync();
+    }  // the stray client ends here
+    TProgram second = Calculator(&server);
+    EXPECT_EQ(second.ExitCode(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(input.TopLevels("Marvolt").size(), 1u);
+    EXPECT_TRUE(first.Running());
+}
+
 // All text looks as through the system's whole font configuration: the
 // displays and the currency labels, drawn from the calculator's own small
 // one, and the error box and the strip's message, drawn from the system's.
