@@ -1,10 +1,12 @@
-// Pasted texts: the amount read from them under each decimal mark.
+// Pasted texts: the amount read from them under each decimal mark, and the
+// paste command's effect on the calculator.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "DriverScript.h"
 #include "PastedAmount.h"
 
 namespace marvolt::test {
@@ -120,6 +122,71 @@ TEST(PastedAmount, ReadAsAPersonReadsIt) {
 
 TEST(PastedAmount, OnlyAPointOrACommaIsADecimalMark) {
     EXPECT_THROW(ReadPastedAmount("12", '\''), std::invalid_argument);
+}
+
+// Keys typed, a text pasted, then more keys.
+struct TPasteCase {
+    std::string_view Before, Pasted;
+    bool Entered;
+    std::string_view Shown;  // right after the paste
+    std::string_view After, ShownAfter;
+};
+
+void ExpectPastes(std::initializer_list<TPasteCase> cases) {
+    for (const TPasteCase& c : cases) {
+        TKeyDriver driver;
+        RunScript(driver, c.Before);
+        const std::string story = "keys \"" + std::string(c.Before) + "\", paste \"" +
+                                  std::string(c.Pasted) + "\", keys \"" + std::string(c.After) +
+                                  "\"";
+        EXPECT_EQ(driver.Paste(c.Pasted), c.Entered) << story;
+        EXPECT_EQ(driver.Screen().Main, c.Shown) << story;
+        EXPECT_EQ(RunScript(driver, c.After).Main, c.ShownAfter) << story;
+    }
+}
+
+TEST(PasteCommand, ReplacesTheNumberAsTyped) {
+    ExpectPastes({
+        {"5+", "Price: 12", true, "12", "=", "17.00"},
+        {"5+", "1 234,50 \u20AC", true, "1234.50", "=", "1239.50"},
+        {"12", "34", true, "34", "=", "34.00"},
+        {"12.5", "7", true, "7", "5", "75"},
+        {"12.5", ",5", true, "0.5", "+1=", "1.50"},
+        {"", "007", true, "7", "", "7"},
+        {"2+3=", "4", true, "4", "*2=", "8.00"},
+        {"3-5=", "4", true, "4", "+1=", "5.00"},
+        {"12345678901234", "1", true, "1", "2", "12"},
+        {"", "123456789012345", true, "123456789012345", "6", "123456789012345"},
+        {"", "1.5", true, "1.5", ".", "1.5"},
+    });
+}
+
+TEST(PasteCommand, NothingToEnterChangesNothing) {
+    ExpectPastes({
+        {"5+", "Price: 12 (VAT 20 %)", false, "5.00", "3=", "8.00"},
+        {"12", "x", false, "12", "3", "123"},
+        {"12", "C", false, "12", "=", "12.00"},
+        {"12", "-5", false, "12", "", "12"},
+        {"12", "1234567890123456", false, "12", "", "12"},
+        {"5/0=", "12", false, "Error", "c", "0"},
+    });
+}
+
+// No letter, operator or "=" of the text runs a command.
+TEST(PasteCommand, RunsNoCommandOfTheText) {
+    ExpectPastes({
+        {"5+", "C = 12 %", true, "12", "=", "17.00"},
+        {"5+", "Cc: 12", true, "12", "=", "17.00"},
+    });
+}
+
+TEST(PasteCommand, CommaDecimalMark) {
+    const TDecimalMarkScope comma(',');
+    ExpectPastes({
+        {"5+", "1,234.50", true, "1234,50", "=", "1239,50"},
+        {"1,5", "12.5", true, "12,5", "+1=", "13,50"},
+        {"", "1.234", true, "1234", "", "1234"},
+    });
 }
 
 }  // namespace
