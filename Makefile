@@ -77,7 +77,7 @@ sanitize: fuzz-deps
 	ctest --preset sanitize -j$(JOBS)
 
 FUZZ_BUILD   := build-fuzz
-FUZZ_TARGETS := parse_number key_script
+FUZZ_TARGETS := parse_number key_script pasted_amount
 
 fuzz-build: fuzz-deps
 	cmake --preset fuzz

@@ -1,5 +1,7 @@
 #include "Calculator.h"
 
+#include "PastedAmount.h"
+
 namespace marvolt {
 
 void TCalculator::Start() {
@@ -32,6 +34,21 @@ void TCalculator::Run(const TKeyAction& action) {
             Calc.ChangeSign();
             break;
     }
+}
+
+// The amount is keyed in: backspaces down to the reset text, then its
+// characters through the key map.  It holds only digits and the mark, so
+// it runs no other command.
+bool TCalculator::Paste(std::string_view text) {
+    if (Calc.EntryState == TEntryState::esError) return false;
+    const char mark = DecimalMark();
+    const std::optional<std::string> amount = ReadPastedAmount(text, mark);
+    if (!amount) return false;
+    if (Calc.EntryState == TEntryState::esEntering)
+        for (std::size_t left = Calc.EntryText.size(); left > 0; --left)
+            Run({TKeyCommand::Backspace});
+    for (const char c : *amount) Run(MapTypedChar(static_cast<unsigned char>(c), mark));
+    return true;
 }
 
 void TCalculator::SwapCurrency() {

@@ -3,6 +3,8 @@
 // and run their commands through it, so start-up and dispatch exist once.
 #pragma once
 
+#include <string_view>
+
 #include "Converter.h"
 #include "Display.h"
 #include "Engine.h"
@@ -23,6 +25,12 @@ public:
     // Throws what the command throws (Errors.h); the state is then as the
     // command left it.
     void Run(const TKeyAction& action);
+
+    // A paste: the amount that ReadPastedAmount finds in the text replaces
+    // the number being typed, as if typed.  Whether it was entered: a text
+    // with no amount changes nothing, and in the error state no paste does,
+    // as no typing does.
+    bool Paste(std::string_view text);
 
     // The currency swap, reached only by its click area.
     void SwapCurrency();

@@ -34,6 +34,12 @@ std::string TKeyDriver::ClickSwap() {
     return Run([&] { Calculator.SwapCurrency(); });
 }
 
+bool TKeyDriver::Paste(std::string_view text) {
+    const bool entered = Calculator.Paste(text);
+    Calculator.Refresh();
+    return entered;
+}
+
 std::string TKeyDriver::ScriptInput(char32_t input) {
     switch (input) {
         case '\n':

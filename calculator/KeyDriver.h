@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Calculator.h"
 
@@ -33,6 +34,9 @@ public:
     std::string TypeChar(char32_t typed);
     std::string PressEnter();
     std::string ClickSwap();
+    // A paste raises no error box: it returns whether it entered an amount
+    // (the window rings the bell when not).
+    bool Paste(std::string_view text);
     // One character of a key script: "\n" or "\r" presses Enter, "$" clicks
     // the swap, every other character is typed.
     std::string ScriptInput(char32_t input);

@@ -5,7 +5,6 @@
 // model: the engine's own text of its state, rewritten in place by each
 // swap until the engine next writes the display.  Seed scripts are text:
 // see InputOf and TScriptCheck::Step.
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -23,6 +22,7 @@ namespace {
 
 using namespace marvolt;
 using fuzz::Fail;
+using fuzz::IsEntryForm;
 using enum TEntryState;
 
 enum class TInputKind { Typed, Enter, Swap };
@@ -91,20 +91,6 @@ TCommandOf CommandOf(const TInput& input, char mark) {
 std::string EngineText(const TFields& f) {
     if (f.EntryState == esError) return "Error";
     return f.ResultNegative ? "-" + f.EntryText : f.EntryText;
-}
-
-// Invariant of a typed number: "0" or digits not beginning with 0, then
-// optionally the mark and digits, 1 to 15 characters in all.
-bool IsEntryForm(std::string_view text, char mark) {
-    if (text.empty() || text.size() > 15) return false;
-    const std::size_t markAt = text.find(mark);
-    const std::string_view whole = text.substr(0, markAt);
-    const std::string_view fraction =
-        markAt == std::string_view::npos ? "" : text.substr(markAt + 1);
-    const auto digits = [](std::string_view s) {
-        return std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return !whole.empty() && digits(whole) && digits(fraction) && (whole == "0" || whole[0] != '0');
 }
 
 // What the converter should make of the main display's text: the amount

@@ -1,10 +1,11 @@
 // marvolt-keys: works the calculator core from standard input.
 //
 // Every UTF-8 character of the input is one input: "\n" and "\r" press the
-// Enter key, "$" clicks the currency swap, every other character is typed
-// (byte 0x08 is backspace).  After each input one line is printed: main
-// display, second display after the next refresh, Label1, Label2 and
-// the text of the error box the input raised, separated by tabs.
+// Enter key, "$" clicks the currency swap, byte 0x16 (Ctrl+V) pastes the
+// text given with --clipboard, every other character is typed (byte 0x08
+// is backspace).  After each input one line is printed: main display,
+// second display after the next refresh, Label1, Label2 and the text of
+// the error box the input raised, separated by tabs.
 
 #include <clocale>
 #include <iostream>
@@ -19,19 +20,24 @@ namespace {
 using namespace marvolt;
 
 constexpr std::string_view Usage =
-    "usage: marvolt-keys [--decimal-mark . | ,] < KEYS\n"
+    "usage: marvolt-keys [--decimal-mark . | ,] [--clipboard TEXT] < KEYS\n"
     "\n"
     "Works the calculator from standard input (UTF-8), one input per character:\n"
     "  \\n or \\r   the Enter key\n"
     "  $          a click on the currency-swap key\n"
     "  byte 0x08  backspace\n"
+    "  byte 0x16  Ctrl+V: pastes the amount in the clipboard's text\n"
     "  other      a typed character (digits, + - * / = %, C, _, the decimal mark)\n"
     "After each input prints one line of five tab-separated fields: main display,\n"
     "second display after the next refresh, Label1, Label2, error box text.\n"
     "\n"
     "  --decimal-mark M  use M, a point or a comma, as the decimal mark\n"
     "                    (default: the decimal separator of the locale)\n"
+    "  --clipboard TEXT  the clipboard's text (default: empty)\n"
     "  --help            show this text\n";
+
+// Ctrl+V, as the window's key handling turns it into a control character.
+constexpr char32_t PasteKey = 0x16;
 
 // Stands in for a byte that begins no valid character; it types nothing.
 constexpr char32_t Malformed = 0xFFFD;
@@ -84,11 +90,17 @@ int UsageError(std::string_view message) {
 int main(int argc, char* argv[]) {
     std::setlocale(LC_NUMERIC, "");
     InitDecimalMark();
+    std::string clipboard;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
             std::cout << Usage;
             return 0;
+        }
+        if (arg == "--clipboard") {
+            if (++i == argc) return UsageError("--clipboard needs a text");
+            clipboard = argv[i];
+            continue;
         }
         if (arg != "--decimal-mark") return UsageError("unknown argument: " + std::string(arg));
         if (++i == argc) return UsageError("--decimal-mark needs a character");
@@ -104,7 +116,11 @@ int main(int argc, char* argv[]) {
     TKeyDriver driver;
     for (auto inputs = NextInputs(std::cin); !inputs.empty(); inputs = NextInputs(std::cin)) {
         for (const char32_t input : inputs) {
-            const std::string errorBox = driver.ScriptInput(input);
+            std::string errorBox;
+            if (input == PasteKey)
+                driver.Paste(clipboard);
+            else
+                errorBox = driver.ScriptInput(input);
             const TTextDisplay& screen = driver.Screen();
             std::cout << screen.Main << '\t' << screen.Other << '\t' << screen.MainCurrency << '\t'
                       << screen.OtherCurrency << '\t' << errorBox << std::endl;

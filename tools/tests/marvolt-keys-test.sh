@@ -54,6 +54,25 @@ sed "s/|/$tab/g" > "$expected" <<'LINES'
 LINES
 check "comma mark" "$expected" '1.,5+1=' --decimal-mark ,
 
+# Ctrl+V (0x16) pastes the amount of the clipboard's text, and its words run
+# no command; a text with two amounts changes nothing.
+sed "s/|/$tab/g" > "$expected" <<'LINES'
+5|0.17|SKK|EURO|
+5.00|0.17|SKK|EURO|
+12|0.40|SKK|EURO|
+17.00|0.56|SKK|EURO|
+LINES
+check "paste" "$expected" '5+\026=' --decimal-mark . --clipboard 'Price: 12'
+sed "s/|/$tab/g" > "$expected" <<'LINES'
+1234,50|40,98|SKK|EURO|
+LINES
+check "paste comma" "$expected" '\026' --decimal-mark , --clipboard 'Cena: 1 234.50 €'
+sed "s/|/$tab/g" > "$expected" <<'LINES'
+7|0.23|SKK|EURO|
+7|0.23|SKK|EURO|
+LINES
+check "paste two amounts" "$expected" '7\026' --decimal-mark . --clipboard '12 and 15'
+
 "$tool" --help | grep -q '^usage: marvolt-keys' || { echo "FAILED: --help" >&2; failed=1; }
 # Only a point or a comma is a decimal mark; anything else is refused with
 # exit status 2 and a message, before any input is read.
