@@ -78,9 +78,6 @@ std::string DigitArea(char digit) {
 
 constexpr unsigned TimerInterval = 100;  // ms
 
-// The characters of the clipboard's text that a paste types, at most.
-constexpr std::size_t PasteLimit = 64;
-
 std::string ComponentName(Gtk::Widget& component) {
     const char* name = gtk_buildable_get_name(GTK_BUILDABLE(component.gobj()));
     if (!name || !*name) throw std::logic_error("A component without a name sent a click.");
@@ -409,15 +406,15 @@ void TMarvoltForm::CopyDisplay() {
     Gtk::Clipboard::get()->set_text(DisplayPanel.Caption());
 }
 
-// The clipboard's text is typed a character at a time, through the keyboard
-// map, as if the user typed it: what maps to nothing is ignored, and the
-// typing stops at an error box.
+// The one amount in the clipboard's text replaces the number being typed,
+// as if typed; nothing in the text runs a command.  A text without one
+// amount changes nothing, and the desktop's error bell says so.
 void TMarvoltForm::PasteText() {
     Gtk::Clipboard::get()->request_text(sigc::track_obj(
         [this](const Glib::ustring& text) {
-            std::size_t typed = 0;
-            for (const gunichar c : text)
-                if (typed++ == PasteLimit || !Guarded([&] { FormKeyPress(*this, c); })) break;
+            Guarded([&] {
+                if (!Calculator.Paste(text.raw())) error_bell();
+            });
         },
         *this));
 }

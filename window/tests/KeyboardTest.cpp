@@ -106,9 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct TPasteCase {
     const char* Name;
+    std::vector<KeySym> Before;  // typed before the paste
     std::string Clipboard;
-    bool ShiftInsert;  // instead of Ctrl+V
+    std::vector<KeySym> After;  // typed after it
     std::string Main;
+    bool ShiftInsert = false;  // instead of Ctrl+V
 };
 
 std::ostream& operator<<(std::ostream& out, const TPasteCase& c) {
@@ -117,26 +119,37 @@ std::ostream& operator<<(std::ostream& out, const TPasteCase& c) {
 
 class PasteTest : public WindowTest, public ::testing::WithParamInterface<TPasteCase> {};
 
-// The clipboard's text is typed as if typed on the keyboard, its first 64
-// characters at most.
-TEST_P(PasteTest, TypesTheClipboardsText) {
-    Gtk::Clipboard::get()->set_text(GetParam().Clipboard);
+// The one amount in the clipboard's text replaces the number being typed,
+// as if typed; nothing in the text runs a command, and a text without one
+// amount changes nothing.
+TEST_P(PasteTest, EntersTheOneAmountOfTheClipboardsText) {
+    const TPasteCase& paste = GetParam();
+    for (const KeySym key : paste.Before) Input().Key(key);
+    Gtk::Clipboard::get()->set_text(paste.Clipboard);
     Settle();
-    if (GetParam().ShiftInsert)
+    if (paste.ShiftInsert)
         Input().Key(XK_Insert, false, true);
     else
         Input().Key(XK_v, true);
-    ExpectMain(GetParam().Main);
-    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), GetParam().Clipboard);
+    Settle();
+    for (const KeySym key : paste.After) Input().Key(key);
+    ExpectMain(paste.Main);
+    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), paste.Clipboard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clipboard, PasteTest,
-    ::testing::Values(TPasteCase{"CtrlV", "1234.5", false, "1234.5"},
-                      TPasteCase{"ShiftInsert", "2+3=", true, "5.00"},
-                      TPasteCase{"UnmappedIgnored", "1 2\t;x#\u20ac3\n", false, "123"},
-                      TPasteCase{"First64Only", std::string(63, ' ') + "78", false, "7"},
-                      TPasteCase{"Empty", "", false, "0"}),
+    ::testing::Values(
+        TPasteCase{"CtrlV", {}, "1234.5", {}, "1234.5"},
+        TPasteCase{"ShiftInsert", {}, "1234.5", {}, "1234.5", true},
+        TPasteCase{"WordsAroundAreNoCommands", {XK_5, XK_plus}, "Price: 12", {XK_equal}, "17.00"},
+        TPasteCase{"SlovakPrice", {}, "1 234,50 \u20ac", {}, "1234.50"},
+        TPasteCase{"GroupedWithPoints", {}, "Cena: 1.234,50 EUR", {}, "1234.50"},
+        TPasteCase{"ReplacesTheNumberBeingTyped", {XK_9, XK_8}, "34", {XK_5}, "345"},
+        TPasteCase{"TwoAmountsChangeNothing", {XK_7}, "2+3=", {}, "7"},
+        TPasteCase{"TooLongChangesNothing", {XK_7}, "1234567890123456", {}, "7"},
+        TPasteCase{"NoAmountChangesNothing", {XK_7}, "Cancel", {}, "7"},
+        TPasteCase{"Empty", {}, "", {}, "0"}),
     CaseName);
 
 TEST_F(KeyboardTest, CtrlCAndCtrlInsertCopyTheMainDisplay) {
