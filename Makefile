@@ -8,7 +8,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD_PKGS   := cmake g++ make pkg-config dpkg-dev libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
                 fonts-liberation
 TEST_PKGS    := libgtest-dev libgmock-dev libsoup-3.0-dev libxtst-dev xvfb xauth openbox xdotool \
-                x11-utils imagemagick clang-format dbus-daemon
+                x11-utils imagemagick clang-format dbus-daemon man-db
 FUZZ_PKGS    := clang libclang-rt-dev
 BENCH_PKGS   := libbenchmark-dev galculator x11-apps
 PACKAGE_PKGS := lintian
