@@ -5,12 +5,13 @@ JOBS ?= 2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Every Debian package the build, the tests and the other targets need.
-BUILD_PKGS   := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev fonts-liberation
+BUILD_PKGS   := cmake g++ make pkg-config dpkg-dev libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
+                fonts-liberation
 TEST_PKGS    := libgtest-dev libgmock-dev libsoup-3.0-dev libxtst-dev xvfb xauth openbox xdotool \
-                x11-utils imagemagick clang-format dbus-daemon
+                x11-utils imagemagick clang-format dbus-daemon man-db
 FUZZ_PKGS    := clang libclang-rt-dev
 BENCH_PKGS   := libbenchmark-dev galculator x11-apps
-PACKAGE_PKGS := dpkg-dev
+PACKAGE_PKGS := lintian
 SKIN_PKGS    := python3-cairo fonts-dejavu-core librsvg2-bin
 
 .PHONY: all deps fuzz-deps build run test check-format format core sanitize fuzz-build fuzz \
@@ -129,11 +130,14 @@ soak: deps
 	cmake --build --preset default -j$(JOBS)
 	cd build && soak/marvolt_soak ./marvolt
 
-# The Debian package build/marvolt_VERSION_ARCH.deb (dpkg-shlibdeps, from
-# dpkg-dev, finds its library dependencies).
+# The Debian package build/marvolt_VERSION_ARCH.deb (dpkg-shlibdeps finds its
+# library dependencies), checked by Debian's own checker: an error or a
+# warning fails, the info tags are shown.
 package: build
 	$(call install_missing,$(PACKAGE_PKGS))
+	rm -f build/marvolt_*.deb
 	cd build && cpack
+	lintian --pedantic --display-info --fail-on error,warning build/marvolt_*.deb
 
 # Redraws the committed skin picture, its 2x rendering and the 32 x 32 icon.
 skin:

@@ -1,10 +1,10 @@
 # The Debian package, made by `make package` (cpack in the build tree):
 # the program (its resources are compiled in), the web strip's helper
-# (lib/marvolt/marvolt-strip), the desktop entry, the icons, the metainfo and
-# the copyright file, as the install rules place them under /usr.  The
-# library dependencies of the program and of the helper (the web engine)
-# come from dpkg-shlibdeps; the displays' font is looked up by name at run
-# time, so it is named here.
+# (lib/marvolt/marvolt-strip), marvolt-keys, the manual pages, the desktop
+# entry, the icons, the metainfo, the copyright file and the changelog, as
+# the install rules place them under /usr.  The library dependencies of the
+# programs (the web engine's among them) come from dpkg-shlibdeps; the
+# displays' font is looked up by name at run time, so it is named here.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -15,10 +15,18 @@ set(CPACK_PACKAGE_CONTACT "Marvolt <info@marvolt.sk>")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://www.marvolt.sk/)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator in Slovak koruna and euro")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Marvolt is a small desktop calculator drawn as an orange fuel pump with its attendant. "
-    "It stays above all other windows and converts between koruna and euro at the fixed "
-    "rate of 30.126 koruna per euro. A strip at the bottom shows a page of www.marvolt.sk.")
-set(CPACK_STRIP_FILES ON)
+    "Marvolt is a small desktop calculator drawn as an orange fuel pump with its\n"
+    "attendant. It stays above all other windows and converts between koruna and\n"
+    "euro at the fixed rate of 30.126 koruna per euro. A strip at the bottom shows\n"
+    "a page of www.marvolt.sk.\n"
+    "\n"
+    "The package also holds marvolt-keys, which works the calculator from standard\n"
+    "input without a window, for scripts.")
+# The staged files are finished as Debian's packaging tools would: the
+# programs stripped with Debian's options, the manual pages and the
+# changelog compressed.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStage.cmake)
+set(CPACK_MARVOLT_STRIP ${CMAKE_STRIP})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

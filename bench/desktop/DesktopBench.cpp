@@ -364,9 +364,11 @@ int main(int argc, char* argv[]) {
             " are the process's alone.\n");
 
         // Each cut of the calculator's start-up on its own: the calculator as
-        // built next to it without the cut.
+        // built next to it without the cut; and next to it linked with lazy
+        // binding, which shows what the hardened build's bindnow costs.
         const std::vector<TSubject> cuts = {
             {"as built", marvolt, {{"MARVOLT_STRIP_URL", nowhere}}},
+            {"lazy binding", MARVOLT_LAZY, {{"MARVOLT_STRIP_URL", nowhere}}},
             {"the system's fonts",
              marvolt,
              {{"MARVOLT_STRIP_URL", nowhere}, {"FONTCONFIG_FILE", "/etc/fonts/fonts.conf"}}},
