@@ -6,10 +6,11 @@
 #                         or a catalogue lacks a translation or holds a
 #                         fuzzy one
 # The sources are every C++ file and layout description that marks a text
-# with _(), N_() or translatable="yes".
+# with _(), N_() or translatable="yes", the desktop entry and the metainfo.
 set -eu
 po=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$po")
+its=/usr/share/gettext/its/metainfo.its   # the rules appstream ships
 
 # Writes the template from the sources to $1.  Locations name the file
 # alone, so that a change elsewhere in a file leaves the template as it is.
@@ -21,6 +22,10 @@ template() (
               sed 's|^\./||' | LC_ALL=C sort)
     xgettext --add-location=file --from-code=UTF-8 \
              --keyword=_ --keyword=N_ -o "$1" $sources
+    xgettext --add-location=file --join-existing -L Desktop -k --keyword=GenericName \
+             --keyword=Comment --keyword=Keywords -o "$1" resources/marvolt.desktop
+    xgettext --add-location=file --join-existing --its="$its" -o "$1" \
+             resources/sk.marvolt.Marvolt.metainfo.xml
     # The texts are UTF-8; a catalogue msginit starts from it says so too.
     sed -i 's/charset=CHARSET/charset=UTF-8/' "$1"
 )
