@@ -13,9 +13,9 @@ BENCH_PKGS   := libbenchmark-dev galculator x11-apps
 PACKAGE_PKGS := dpkg-dev
 SKIN_PKGS    := python3-cairo fonts-dejavu-core librsvg2-bin
 # The translations: msgfmt and the metainfo's rules to build them, the
-# desktop files' checkers to test them.
+# Slovak locale's sources and the desktop files' checkers to test them.
 BUILD_PKGS   += gettext appstream
-TEST_PKGS    += desktop-file-utils
+TEST_PKGS    += locales desktop-file-utils
 
 .PHONY: all deps fuzz-deps build run test check-format format core sanitize fuzz-build fuzz \
         fuzz-smoke bench soak package skin pot clean
