@@ -13,9 +13,13 @@ FUZZ_PKGS    := clang libclang-rt-dev
 BENCH_PKGS   := libbenchmark-dev galculator x11-apps
 PACKAGE_PKGS := lintian
 SKIN_PKGS    := python3-cairo fonts-dejavu-core librsvg2-bin
+# The translations: msgfmt and the metainfo's rules to build them, the
+# Slovak locale's sources and the desktop files' checkers to test them.
+BUILD_PKGS   += gettext appstream
+TEST_PKGS    += locales desktop-file-utils
 
 .PHONY: all deps fuzz-deps build run test check-format format core sanitize fuzz-build fuzz \
-        fuzz-smoke bench soak package skin clean
+        fuzz-smoke bench soak package skin pot clean
 
 all: build
 
@@ -144,6 +148,11 @@ skin:
 	$(call install_missing,$(SKIN_PKGS))
 	/usr/bin/python3 resources/skin.py resources
 	rsvg-convert -w 32 -h 32 resources/marvolt.svg -o resources/marvolt-32.png
+
+# Refreshes po/marvolt.pot from the sources and merges it into each
+# language's catalogue; then translate what is new or fuzzy there.
+pot: deps
+	po/catalogue.sh update
 
 clean:
 	rm -rf build build-core build-asan build-fuzz

@@ -8,33 +8,35 @@
 // the error box the input raised, separated by tabs.
 
 #include <clocale>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "KeyDriver.h"
+#include "Translation.h"
 
 namespace {
 
 using namespace marvolt;
 
-constexpr std::string_view Usage =
-    "usage: marvolt-keys [--decimal-mark . | ,] [--clipboard TEXT] < KEYS\n"
-    "\n"
-    "Works the calculator from standard input (UTF-8), one input per character:\n"
-    "  \\n or \\r   the Enter key\n"
-    "  $          a click on the currency-swap key\n"
-    "  byte 0x08  backspace\n"
-    "  byte 0x16  Ctrl+V: pastes the amount in the clipboard's text\n"
-    "  other      a typed character (digits, + - * / = %, C, _, the decimal mark)\n"
-    "After each input prints one line of five tab-separated fields: main display,\n"
-    "second display after the next refresh, Label1, Label2, error box text.\n"
-    "\n"
-    "  --decimal-mark M  use M, a point or a comma, as the decimal mark\n"
-    "                    (default: the decimal separator of the locale)\n"
-    "  --clipboard TEXT  the clipboard's text (default: empty)\n"
-    "  --help            show this text\n";
+constexpr char Usage[] =
+    N_("usage: marvolt-keys [--decimal-mark . | ,] [--clipboard TEXT] < KEYS\n"
+       "\n"
+       "Works the calculator from standard input (UTF-8), one input per character:\n"
+       "  \\n or \\r   the Enter key\n"
+       "  $          a click on the currency-swap key\n"
+       "  byte 0x08  backspace\n"
+       "  byte 0x16  Ctrl+V: pastes the amount in the clipboard's text\n"
+       "  other      a typed character (digits, + - * / = %, C, _, the decimal mark)\n"
+       "After each input prints one line of five tab-separated fields: main display,\n"
+       "second display after the next refresh, Label1, Label2, error box text.\n"
+       "\n"
+       "  --decimal-mark M  use M, a point or a comma, as the decimal mark\n"
+       "                    (default: the decimal separator of the locale)\n"
+       "  --clipboard TEXT  the clipboard's text (default: empty)\n"
+       "  --help            show this text\n");
 
 // Ctrl+V, as the window's key handling turns it into a control character.
 constexpr char32_t PasteKey = 0x16;
@@ -80,36 +82,47 @@ std::vector<char32_t> NextInputs(std::istream& in) {
     return {code};
 }
 
+// The message with the argument in the place of its %s.
+std::string Formatted(const char* message, std::string_view argument) {
+    const std::string text(argument);
+    std::string formatted(std::snprintf(nullptr, 0, message, text.c_str()), '\0');
+    std::snprintf(formatted.data(), formatted.size() + 1, message, text.c_str());
+    return formatted;
+}
+
 int UsageError(std::string_view message) {
-    std::cerr << "marvolt-keys: " << message << "\n" << Usage;
+    std::cerr << "marvolt-keys: " << message << "\n" << _(Usage);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    std::setlocale(LC_NUMERIC, "");
+    // The decimal mark and the language of the messages follow the locale;
+    // the lines of the displays are the same in every language.
+    std::setlocale(LC_ALL, "");
+    UseTranslations();
     InitDecimalMark();
     std::string clipboard;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
-            std::cout << Usage;
+            std::cout << _(Usage);
             return 0;
         }
         if (arg == "--clipboard") {
-            if (++i == argc) return UsageError("--clipboard needs a text");
+            if (++i == argc) return UsageError(_("--clipboard needs a text"));
             clipboard = argv[i];
             continue;
         }
-        if (arg != "--decimal-mark") return UsageError("unknown argument: " + std::string(arg));
-        if (++i == argc) return UsageError("--decimal-mark needs a character");
+        if (arg != "--decimal-mark") return UsageError(Formatted(_("unknown argument: %s"), arg));
+        if (++i == argc) return UsageError(_("--decimal-mark needs a character"));
         const std::string_view mark = argv[i];
         // Any other character would also be a key of the keyboard map or of
         // the number texts, and the results would silently be wrong.
         if (mark != "." && mark != ",")
-            return UsageError("the decimal mark must be \".\" or \",\", not \"" +
-                              std::string(mark) + "\"");
+            return UsageError(
+                Formatted(_("the decimal mark must be \".\" or \",\", not \"%s\""), mark));
         SetDecimalMark(mark[0]);
     }
 

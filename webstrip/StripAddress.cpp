@@ -7,6 +7,8 @@
 
 #include <glib.h>
 
+#include "Translation.h"
+
 namespace marvolt {
 
 namespace {
@@ -52,30 +54,35 @@ std::string StripAddress() {
 }
 
 void CheckStripAddress(const std::string& address) {
-    if (address.empty()) throw EStripAddressError("The web strip has no page address");
-    const auto fail = [&](const std::string& problem) {
-        throw EStripAddressError("The web strip's page address \"" + ShownAddress(address) + "\" " +
-                                 problem);
+    if (address.empty()) throw EStripAddressError(_("The web strip has no page address"));
+    // The message shows the address, and the port where that is the problem.
+    const auto fail = [&](const char* message, int port = 0) {
+        gchar* text = g_strdup_printf(message, ShownAddress(address).c_str(), port);
+        const std::string refusal = text;
+        g_free(text);
+        throw EStripAddressError(refusal);
     };
     if (std::any_of(address.begin(), address.end(),
                     [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
-        fail("contains a space or a control character");
+        fail(_("The web strip's page address \"%s\" contains a space or a control character"));
     GError* error = nullptr;
     const std::unique_ptr<GUri, decltype(&g_uri_unref)> uri(
         g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, &error), &g_uri_unref);
     if (!uri) {
         g_error_free(error);
-        fail("is not a valid address");
+        fail(_("The web strip's page address \"%s\" is not a valid address"));
     }
     const char* scheme = g_uri_get_scheme(uri.get());
     if (g_ascii_strcasecmp(scheme, "http") != 0 && g_ascii_strcasecmp(scheme, "https") != 0)
-        fail("is not an http or https address");
+        fail(_("The web strip's page address \"%s\" is not an http or https address"));
     const char* host = g_uri_get_host(uri.get());
-    if (!host || !*host) fail("names no host");
+    if (!host || !*host) fail(_("The web strip's page address \"%s\" names no host"));
     const int port = g_uri_get_port(uri.get());
-    if (port == 0) fail("names port 0, which no server listens on");
+    if (port == 0)
+        fail(_("The web strip's page address \"%s\" names port 0, which no server listens on"));
     if (std::binary_search(RefusedPorts.begin(), RefusedPorts.end(), port))
-        fail("uses port " + std::to_string(port) + ", which web pages may not use");
+        fail(_("The web strip's page address \"%s\" uses port %d, which web pages may not use"),
+             port);
 }
 
 }  // namespace marvolt

@@ -10,12 +10,16 @@
 #include <system_error>
 
 #include <glibmm/main.h>
+#include <glibmm/markup.h>
 #include <gtkmm/socket.h>
 #include <gtkmm/window.h>
 
 #include "Fonts.h"
+#include "Translation.h"
 
 namespace marvolt {
+
+const char StripUnavailableText[] = N_("Page unavailable");
 
 namespace {
 
@@ -75,8 +79,8 @@ void TWebBrowser::Init() {
         ShowUnavailable();
         return true;  // the socket goes with the message
     });
-    Unavailable.set_markup(std::string("<span size=\"small\" foreground=\"#808080\">") +
-                           StripUnavailableText + "</span>");
+    Unavailable.set_markup("<span size=\"small\" foreground=\"#808080\">" +
+                           Glib::Markup::escape_text(_(StripUnavailableText)) + "</span>");
 }
 
 TWebBrowser::~TWebBrowser() {

@@ -30,7 +30,8 @@ class Socket;
 
 namespace marvolt {
 
-inline constexpr char StripUnavailableText[] = "Page unavailable";
+// What the strip says when it shows no page, before it is translated.
+extern const char StripUnavailableText[];
 
 class TWebBrowser : public Gtk::EventBox {
 public:

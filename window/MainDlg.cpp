@@ -23,6 +23,7 @@
 #include "Placement.h"
 #include "Resources.h"
 #include "Skin.h"
+#include "Translation.h"
 
 TMarvoltForm* MarvoltForm = nullptr;
 
@@ -121,7 +122,10 @@ void LoadStyleSheet() {
 std::unique_ptr<TMarvoltForm> TMarvoltForm::Create() {
     marvolt::RegisterResources();
     LoadStyleSheet();
-    const auto builder = Gtk::Builder::create_from_resource(marvolt::ResourcePath("MainDlg.ui"));
+    const auto builder = Gtk::Builder::create();
+    // The layout's texts marked translatable come in the user's language.
+    gtk_builder_set_translation_domain(builder->gobj(), marvolt::TextDomain);
+    builder->add_from_resource(marvolt::ResourcePath("MainDlg.ui"));
     TMarvoltForm* form = nullptr;
     builder->get_widget_derived("MarvoltForm", form);
     if (!form) throw std::runtime_error("The layout description has no window MarvoltForm.");
@@ -189,8 +193,8 @@ void TMarvoltForm::SetWindowProperties() {
     input_shape_combine_region(shape);
     MoveToFirstPlace();
     ApplySkin();
-    DisplayPanel.Box.get_accessible()->set_name("main display");
-    OtherPanel.Box.get_accessible()->set_name("second display");
+    DisplayPanel.Box.get_accessible()->set_name(_("main display"));
+    OtherPanel.Box.get_accessible()->set_name(_("second display"));
 }
 
 void TMarvoltForm::MoveToFirstPlace() {

@@ -10,10 +10,10 @@
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
 
+#include <clocale>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <string_view>
 
 #include "AppTitle.h"
 #include "ErrorBox.h"
@@ -22,20 +22,21 @@
 #include "NumberText.h"
 #include "SingleInstance.h"
 #include "Theme.h"
+#include "Translation.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "usage: marvolt [--help | --version | --display=DISPLAY]\n"
-    "\n"
-    "A calculator in Slovak koruna and euro, in one window above the others.\n"
-    "The second display shows the amount in the other currency at 30.126 SKK\n"
-    "per EUR; the key drawn with EUR above SKK swaps the currencies.\n"
-    "\n"
-    "Click the drawn keys or type: digits, the decimal separator, + - * / %,\n"
-    "= or Enter, Backspace, C to clear.  Ctrl+C copies the main display,\n"
-    "Ctrl+V pastes into it.  Drag the picture to move the calculator.\n"
-    "Started again, it brings the running calculator to the front.\n";
+constexpr char Usage[] =
+    N_("usage: marvolt [--help | --version | --display=DISPLAY]\n"
+       "\n"
+       "A calculator in Slovak koruna and euro, in one window above the others.\n"
+       "The second display shows the amount in the other currency at 30.126 SKK\n"
+       "per EUR; the key drawn with EUR above SKK swaps the currencies.\n"
+       "\n"
+       "Click the drawn keys or type: digits, the decimal separator, + - * / %,\n"
+       "= or Enter, Backspace, C to clear.  Ctrl+C copies the main display,\n"
+       "Ctrl+V pastes into it.  Drag the picture to move the calculator.\n"
+       "Started again, it brings the running calculator to the front.\n");
 
 // What the command line asks for.
 enum class TRequest { Run, Help, Version, Refused };
@@ -60,11 +61,12 @@ TRequest ReadOptions(int& argc, char**& argv) {
     const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
     g_option_context_free(context);
     if (parsed && argc > 1 && !help && !version)
-        g_set_error(&error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE, "Unexpected argument %s",
+        g_set_error(&error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE, _("Unexpected argument %s"),
                     argv[1]);
     if (error) {
-        std::cerr << program << ": " << error->message << "\nTry \"" << program
-                  << " --help\" for more information.\n";
+        g_autofree gchar* help =
+            g_strdup_printf(_("Try \"%s --help\" for more information."), program.c_str());
+        std::cerr << program << ": " << error->message << "\n" << help << "\n";
         g_error_free(error);
         return TRequest::Refused;
     }
@@ -83,6 +85,10 @@ int ApplicationError(const std::string& message) {
 
 int main(int argc, char* argv[]) {
     const std::string title = marvolt::ApplicationTitle(argc > 0 ? argv[0] : "marvolt");
+    // Before the first text: what the program says follows the user's
+    // language (the toolkit would set the locale only as it starts).
+    std::setlocale(LC_ALL, "");
+    marvolt::UseTranslations();
     // Keep-above, the window's shape and its placement need X11; on a
     // Wayland session the program runs through XWayland.
     gdk_set_allowed_backends("x11,*");
@@ -98,15 +104,16 @@ int main(int argc, char* argv[]) {
     const bool userGl = g_getenv("GDK_GL") != nullptr;
     if (!userGl) g_setenv("GDK_GL", "disable", TRUE);
     const TRequest request = ReadOptions(argc, argv);
-    if (request == TRequest::Help) std::cout << Usage;
+    if (request == TRequest::Help) std::cout << _(Usage);
     if (request == TRequest::Version) std::cout << "marvolt " << MARVOLT_VERSION << "\n";
     if (request == TRequest::Refused) return 2;
     if (request != TRequest::Run) return 0;
     const bool initialised = gtk_init_check(nullptr, nullptr);
     if (!userGl) g_unsetenv("GDK_GL");
     if (!initialised) {
-        std::cerr << title << ": cannot open a display; "
-                  << "run it on a graphical desktop or set DISPLAY.\n";
+        std::cerr << title << ": "
+                  << _("cannot open a display; run it on a graphical desktop or set DISPLAY.")
+                  << "\n";
         return 1;
     }
     marvolt::TSingleInstance instance(gdk_display_get_default());

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs marvolt-keys on short key scripts and compares its lines.
-# Usage: marvolt-keys-test.sh PATH-TO-marvolt-keys
+# Usage: marvolt-keys-test.sh PATH-TO-marvolt-keys LOCPATH-WITH-sk_SK.UTF-8
 set -eu
-tool=$1
+tool=$1 locales=$2
 tab=$(printf '\t')
 failed=0
 
@@ -16,7 +16,8 @@ check() {   # check NAME EXPECTED-FILE KEYS (a printf format) ARGS...
 }
 
 expected=$(mktemp)
-trap 'rm -f "$expected"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$expected" "$scratch"' EXIT
 
 # Digits, mark, backspace (0x08), CR and LF as Enter, a two-byte character
 # and an invalid byte (one input each, no effect), the swap, an error box.
@@ -84,5 +85,26 @@ for mark in ab 1 E e - + ' ' '' C _ '$' ';'; do
         failed=1
     fi
 done
+
+# The lines are byte for byte the same in every language.  Under the Slovak
+# locale the decimal mark is its comma unless one is given; the language
+# alone, in a locale of another, changes nothing.
+in_c() { env -u LANGUAGE LC_ALL=C "$tool" "$@"; }
+in_slovak() { env -u LANGUAGE LOCPATH="$locales" LC_ALL=sk_SK.UTF-8 "$tool" "$@"; }
+in_slovak_language() { env -u LC_ALL LANG=C.UTF-8 LANGUAGE=sk "$tool" "$@"; }
+keys='7.5,5\b*2\r$1/0=$c'
+printf "$keys" | in_c --decimal-mark . > "$scratch/point"
+printf "$keys" | in_c --decimal-mark , > "$scratch/comma"
+printf "$keys" | in_slovak --decimal-mark . > "$scratch/slovak-point"
+printf "$keys" | in_slovak > "$scratch/slovak"
+printf "$keys" | in_slovak_language > "$scratch/slovak-language"
+for pair in "point slovak-point" "comma slovak" "point slovak-language"; do
+    set -- $pair
+    cmp "$scratch/$1" "$scratch/$2" || { echo "FAILED: $2 unlike $1" >&2; failed=1; }
+done
+# ... while the messages are Slovak there.
+in_slovak --help | grep -q '^použitie: marvolt-keys' || { echo "FAILED: Slovak --help" >&2; failed=1; }
+in_slovak_language --decimal-mark x 2>&1 | grep -q 'desatinný oddeľovač musí byť' ||
+    { echo "FAILED: Slovak message" >&2; failed=1; }
 
 exit $failed

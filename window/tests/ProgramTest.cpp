@@ -356,23 +356,40 @@ TEST(Program, TextLooksAsThroughTheSystemsFontConfiguration) {
     EXPECT_TRUE(shots[0] == shots[1]);
 }
 
-// --help and --version answer without a display; an option or argument
-// the program does not know ends it with 2 and the way to --help, also
-// without a display.
+// The language a program is started in, by its environment.
+struct TLanguage {
+    const char* Name;
+    TEnvironment Environment;
+};
+
+// --help and --version answer without a display, --help in the user's
+// language; an option or argument the program does not know ends it with 2
+// and the way to --help, also without a display.
 TEST(Program, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
+    const TLanguage english{"C", {{"LC_ALL", "C"}, {"LANGUAGE", std::nullopt}}};
+    const TLanguage slovak{
+        "sk_SK.UTF-8",
+        {{"LOCPATH", TEST_LOCPATH}, {"LC_ALL", "sk_SK.UTF-8"}, {"LANGUAGE", std::nullopt}}};
+    // The language alone, in a locale of another.
+    const TLanguage slovakLanguage{
+        "LANGUAGE=sk", {{"LC_ALL", std::nullopt}, {"LANG", "C.UTF-8"}, {"LANGUAGE", "sk"}}};
     const struct {
         std::vector<std::string> Arguments;
+        const TLanguage& Language;
         int ExitCode;
         const char* Output;  // at the start of standard output
         const char* Errors;  // somewhere in standard error
     } cases[] = {
-        {{"--help"}, 0, "usage: marvolt", ""},
-        {{"-h"}, 0, "usage: marvolt", ""},
-        {{"--version"}, 0, "marvolt 1.0.1.1", ""},
-        {{"--bogus"}, 2, "", "--help"},
-        {{"-v"}, 2, "", "--help"},
-        {{"stray"}, 2, "", "stray"},
-        {{"--display"}, 2, "", "--help"},
+        {{"--help"}, english, 0, "usage: marvolt", ""},
+        {{"-h"}, english, 0, "usage: marvolt", ""},
+        {{"--help"}, slovak, 0, "použitie: marvolt", ""},
+        {{"--help"}, slovakLanguage, 0, "použitie: marvolt", ""},
+        {{"--version"}, english, 0, "marvolt 1.0.1.1", ""},
+        {{"--bogus"}, english, 2, "", "--help"},
+        {{"-v"}, english, 2, "", "--help"},
+        {{"stray"}, english, 2, "", "Unexpected argument stray"},
+        {{"stray"}, slovak, 2, "", "Neočakávaný argument stray"},
+        {{"--display"}, english, 2, "", "--help"},
     };
     const std::string output = ::testing::TempDir() + "marvolt-option.txt";
     const std::string errors = ::testing::TempDir() + "marvolt-option-errors.txt";
@@ -381,13 +398,15 @@ TEST(Program, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
         std::remove(errors.c_str());
         std::vector<std::string> argv{MARVOLT_BINARY};
         argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
-        TProgram program(argv, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
-                         output, errors);
-        EXPECT_EQ(program.ExitCode(), c.ExitCode) << c.Arguments[0];
-        EXPECT_EQ(ReadFile(output).rfind(c.Output, 0), 0u)
-            << c.Arguments[0] << ": " << ReadFile(output);
+        TEnvironment environment{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        environment.insert(environment.end(), c.Language.Environment.begin(),
+                           c.Language.Environment.end());
+        TProgram program(argv, environment, output, errors);
+        const std::string what = c.Arguments[0] + " under " + c.Language.Name;
+        EXPECT_EQ(program.ExitCode(), c.ExitCode) << what;
+        EXPECT_EQ(ReadFile(output).rfind(c.Output, 0), 0u) << what << ": " << ReadFile(output);
         EXPECT_NE(ReadFile(errors).find(c.Errors), std::string::npos)
-            << c.Arguments[0] << ": " << ReadFile(errors);
+            << what << ": " << ReadFile(errors);
     }
 }
 
