@@ -15,8 +15,4 @@ void ConnectPagePolicy(WebKitWebView* view, TStrip& strip);
 // Every download the engine starts is cancelled before it has a file.
 void RefuseDownloads(WebKitWebContext* context);
 
-// When the calculator takes the keyboard back, the page cannot take it again
-// until the next click.
-void KeepKeyboardUntilClicked(GtkWidget* plug, TStrip& strip);
-
 }  // namespace marvolt::strip

@@ -1,0 +1,12 @@
+// Where the page may go: its one load, and the links the user clicks, which
+// open in the user's browser.
+#pragma once
+
+#include "Strip.h"
+
+namespace marvolt::strip {
+
+// Connects the view's policy decisions, one function per kind of decision.
+void ConnectNavigationPolicy(WebKitWebView* view, TStrip& strip);
+
+}  // namespace marvolt::strip
