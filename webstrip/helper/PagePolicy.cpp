@@ -2,6 +2,7 @@
 #include "PagePolicy.h"
 
 #include "Navigation.h"
+#include "Selections.h"
 #include "UserInput.h"
 
 namespace marvolt::strip {
@@ -201,6 +202,7 @@ void ConnectPagePolicy(WebKitWebView* view, TStrip& strip) {
     for (const auto& signal : table) g_signal_connect(view, signal.name, signal.handler, &strip);
     ConnectNavigationPolicy(view, strip);
     ConnectUserInput(view, strip);
+    KeepDragsInside(view);
 }
 
 void RefuseDownloads(WebKitWebContext* context) {

@@ -7,8 +7,9 @@
 // with 0x).  The page comes from the internet and is treated as hostile: it
 // may show itself in the strip's rectangle and nothing else.  It cannot
 // navigate anywhere, open windows or dialogs, download, print, play or record
-// media, ask for permissions, keep anything on disk or take the keyboard; a
-// link the user clicks opens in the user's own browser.  Whatever the page
+// media, ask for permissions, keep anything on disk, take the keyboard or
+// reach the desktop's selections; a link the user clicks opens in the user's
+// own browser.  Whatever the page
 // does, it can only end up "unavailable": this process then exits and the
 // calculator shows its own message in the strip.
 //
