@@ -2,7 +2,8 @@
 //
 // The page's one load goes ahead, with its redirects and the frames it
 // brings, until it has finished.  A link the user clicks (also one aimed at
-// a new window) opens in the user's browser.  Every other navigation is
+// a new window) opens in the user's browser, one per click or key.  Every
+// other navigation is
 // refused, as is a response the strip does not show: a download, a type it
 // does not show, an HTTP error for the page.  A response the page itself
 // cannot do without makes the page unavailable.
@@ -11,6 +12,8 @@
 #include <libsoup/soup.h>
 
 #include <string_view>
+
+#include "UserInput.h"
 
 namespace marvolt::strip {
 
@@ -68,9 +71,14 @@ bool IsClickedLink(WebKitNavigationAction* action) {
            webkit_navigation_action_is_user_gesture(action);
 }
 
-// Hands the link to the user's default browser; a failure stays quiet.
-void OpenClickedLink(const char* uri) {
+// Hands the link to the user's default browser, the first link of the
+// user's click or key only; a failure stays quiet.
+void OpenClickedLink(TStrip& strip, const char* uri) {
     if (!IsWebAddress(uri)) return;
+    if (!TakeUserGesture(strip)) {
+        g_debug("Link to %s refused: its click or key has opened one", uri);
+        return;
+    }
     g_debug("Link to %s opens in the browser", uri);
     g_autoptr(GError) error = nullptr;
     if (!gtk_show_uri_on_window(nullptr, uri, GDK_CURRENT_TIME, &error))
@@ -83,7 +91,7 @@ gboolean DecideNavigation(TStrip& strip, WebKitPolicyDecision* decision) {
     WebKitNavigationAction* action = ActionOf(decision);
     const char* uri = AddressOf(action);
     if (IsClickedLink(action)) {
-        OpenClickedLink(uri);
+        OpenClickedLink(strip, uri);
         webkit_policy_decision_ignore(decision);
     } else if (!strip.FirstLoadDone) {
         webkit_policy_decision_use(decision);
@@ -94,10 +102,10 @@ gboolean DecideNavigation(TStrip& strip, WebKitPolicyDecision* decision) {
     return TRUE;
 }
 
-gboolean DecideNewWindow(TStrip&, WebKitPolicyDecision* decision) {
+gboolean DecideNewWindow(TStrip& strip, WebKitPolicyDecision* decision) {
     WebKitNavigationAction* action = ActionOf(decision);
     if (IsClickedLink(action))
-        OpenClickedLink(AddressOf(action));
+        OpenClickedLink(strip, AddressOf(action));
     else
         g_debug("Refused a new window for %s", AddressOf(action));
     webkit_policy_decision_ignore(decision);

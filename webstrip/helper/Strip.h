@@ -40,6 +40,7 @@ struct TStrip {
     const char* Address = nullptr;
     bool LoadStarted = false;    // the page's one load has started
     bool FirstLoadDone = false;  // ... and finished: from now on nothing loads
+    bool GestureUnused = false;  // the user's last click or key in the page opened nothing yet
     bool Finishing = false;
     int ExitCode = ExitGone;
     guint UnresponsiveTimer = 0;

@@ -6,6 +6,11 @@
 // view cannot take it again until the next click, so neither the page
 // (autofocus, focus()) nor the calculator handing the focus to the socket
 // gives the page the keyboard.
+//
+// A click or a key press is one gesture of the user's, however many links
+// the page's handlers click during it: it may open one address in the
+// browser.  The engine's own flag for a navigation made during a gesture
+// says only that some gesture is under way.
 #include "UserInput.h"
 
 namespace marvolt::strip {
@@ -16,9 +21,17 @@ TStrip& Of(gpointer data) {
     return *static_cast<TStrip*>(data);
 }
 
-gboolean PressInView(GtkWidget* view, GdkEventButton*, gpointer) {
+// A double click comes as two presses and a third event for the pair:
+// the pair is no gesture of its own.
+gboolean PressInView(GtkWidget* view, GdkEventButton* event, gpointer data) {
+    if (event->type == GDK_BUTTON_PRESS) Of(data).GestureUnused = true;
     gtk_widget_set_can_focus(view, TRUE);
     gtk_widget_grab_focus(view);
+    return FALSE;
+}
+
+gboolean KeyInView(GtkWidget*, GdkEventKey*, gpointer data) {
+    Of(data).GestureUnused = true;
     return FALSE;
 }
 
@@ -33,10 +46,17 @@ void PlugFocusChanged(GtkWindow* plug, GParamSpec*, gpointer data) {
 
 void ConnectUserInput(WebKitWebView* view, TStrip& strip) {
     g_signal_connect(view, "button-press-event", G_CALLBACK(PressInView), &strip);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(KeyInView), &strip);
 }
 
 void KeepKeyboardUntilClicked(GtkWidget* plug, TStrip& strip) {
     g_signal_connect(plug, "notify::has-toplevel-focus", G_CALLBACK(PlugFocusChanged), &strip);
+}
+
+bool TakeUserGesture(TStrip& strip) {
+    const bool unused = strip.GestureUnused;
+    strip.GestureUnused = false;
+    return unused;
 }
 
 }  // namespace marvolt::strip

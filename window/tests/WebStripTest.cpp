@@ -373,14 +373,16 @@ struct TStep {
 };
 
 // A hostile page: what its server answers, whether the strip ends up
-// showing it or showing its message, what the user does in it, and how
-// often its server must see some paths (with their query) requested.
+// showing it or showing its message, what the user does in it, how often
+// its server must see some paths (with their query) requested, and how
+// many addresses it may hand to the browser.
 struct THostile {
     const char* Name;
     std::vector<std::pair<std::string, TAnswer>> Answers;  // the page first
     bool Shown;
     std::vector<TStep> UserDoes = {};
     std::vector<std::pair<std::string, int>> Requests = {};
+    std::size_t Opened = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const THostile& hostile) {
@@ -474,6 +476,16 @@ const THostile HostilePages[] = {
      true,
      {{0.5, 2, {{XK_v, true}}}},
      {{"/stolen", 0}}},
+    // One click and one key, each followed by twenty links the page clicks.
+    {"ManyLinks",
+     {{PagePath, Html(std::string("<div ") + Whole +
+                      "></div><script>onclick=onkeydown=e=>{if(e.isTrusted)for(let i=0;i<20;i++){"
+                      "let a=document.createElement('a');a.href='/link'+i;if(i%2)a.target='_blank';"
+                      "document.body.appendChild(a);a.click();}}</script>")}},
+     true,
+     {{0.5, 1, {{XK_Return, false}}}},
+     {},
+     2},
 };
 
 class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterface<THostile> {};
@@ -487,6 +499,7 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     const THostile& hostile = GetParam();
     TUserFile userFile;
     const TSelectionOwner userSelection(std::getenv("DISPLAY"), UserText);
+    Home().ForgetOpenedLinks();
     const auto before = Home().Files();
     TLoopbackServer server(200, Page());
     for (const auto& [path, answer] : hostile.Answers) server.Answer(path, answer);
@@ -524,6 +537,8 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
         PumpUntil([] { return false; }, std::chrono::milliseconds(500));
         for (const std::string& other : OtherWindows()) others.push_back(other);
     }
+    EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks().size() >= hostile.Opened; }));
+    EXPECT_EQ(Home().OpenedLinks().size(), hostile.Opened) << "addresses handed to the browser";
     for (const auto& [path, count] : hostile.Requests)
         EXPECT_EQ(server.Requests(path), count) << path;
     EXPECT_TRUE(userSelection.OwnsBoth()) << "the page took the user's selection";
