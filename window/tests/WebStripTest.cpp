@@ -402,8 +402,9 @@ TAnswer Html(const std::string& content) {
 // What the user has selected and copied elsewhere on the desktop.
 constexpr char UserText[] = "the user's own words";
 
-// An element of the page over the whole strip.
+// An element of the page over the whole strip, or over a quarter of it.
 constexpr char Whole[] = "style=\"display:block;box-sizing:border-box;width:100%;height:38px\"";
+constexpr char Quarter[] = "style=\"box-sizing:border-box;width:25%;height:38px\"";
 
 const THostile HostilePages[] = {
     {"AttachmentPage", {{PagePath, Attachment("text/html", Page("ATTACHMENT"))}}, false},
@@ -486,6 +487,20 @@ const THostile HostilePages[] = {
      {{0.5, 1, {{XK_Return, false}}}},
      {},
      2},
+    // Each control clicked, then the Down key.
+    {"Pickers",
+     {{PagePath, Html(std::string("<div style=\"display:flex\"><input list=l ") + Quarter +
+                      "><datalist id=l><option>1<option>2<option>3<option>4<option>5<option>6"
+                      "</datalist><select " +
+                      Quarter +
+                      "><option>1<option>2</select>"
+                      "<input type=color " +
+                      Quarter + "><input type=date " + Quarter + "></div>")}},
+     true,
+     {{0.125, 1, {{XK_Down, false}}},
+      {0.375, 1, {{XK_Down, false}}},
+      {0.625, 1, {{XK_Down, false}}},
+      {0.875, 1, {{XK_Down, false}}}}},
 };
 
 class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterface<THostile> {};
