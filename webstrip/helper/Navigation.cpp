@@ -1,23 +1,37 @@
 // Where the page may go.
 //
-// The page's one load goes ahead, with its redirects and the frames it
-// brings, until it has finished.  A link the user clicks (also one aimed at
-// a new window) opens in the user's browser, one per click or key.  Every
-// other navigation is
-// refused, as is a response the strip does not show: a download, a type it
-// does not show, an HTTP error for the page.  A response the page itself
-// cannot do without makes the page unavailable.
+// The page's one load goes ahead, with its redirects and the frames its
+// markup declares, each of those once, until the load has finished.  A link
+// the user clicks (also one aimed at a new window) opens in the user's
+// browser, one per click or key.  Everything else is refused before a
+// request leaves: a script's navigation of the page or of its frames, a
+// form, back, forward and reload, and a response the strip does not show
+// (a download, a type it does not show, an HTTP error for the page).  A
+// response the page itself cannot do without makes the page unavailable.
+//
+// The engine does not say which frame a navigation is for, nor whether a
+// script or the markup asked for it: a frame's first load and a script
+// moving it elsewhere look the same.  So a frame's load waits until the
+// page's markup has arrived, and goes ahead only to an address the markup
+// declares for a frame that has not loaded yet.
 #include "Navigation.h"
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 
+#include "FrameMarkup.h"
 #include "UserInput.h"
 
 namespace marvolt::strip {
 
 namespace {
+
+// The frames' loads that may wait for the markup at one time; a page that
+// asks for more is refused the rest.
+constexpr std::size_t MaxWaitingFrameLoads = 64;
 
 TStrip& Of(gpointer data) {
     return *static_cast<TStrip*>(data);
@@ -85,16 +99,76 @@ void OpenClickedLink(TStrip& strip, const char* uri) {
         g_message("Cannot open %s: %s", uri, error->message);
 }
 
+// ---- Frames -------------------------------------------------------------
+
+// Once the markup is known: whether a frame may load the address, which it
+// then has.
+bool FrameMayLoad(TFrames& frames, const char* uri) {
+    const auto found = std::find(frames.Unloaded.begin(), frames.Unloaded.end(), Comparable(uri));
+    if (found == frames.Unloaded.end()) return false;
+    frames.Unloaded.erase(found);
+    return true;
+}
+
+void DecideFrameLoad(TStrip& strip, WebKitPolicyDecision* decision) {
+    TFrames& frames = strip.Frames;
+    const char* uri = AddressOf(ActionOf(decision));
+    if (!frames.MarkupRead && frames.Waiting.size() < MaxWaitingFrameLoads) {
+        frames.Waiting.push_back(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
+        return;
+    }
+    const bool allowed = frames.MarkupRead && FrameMayLoad(frames, uri);
+    g_debug("Frame load of %s %s", uri, allowed ? "goes ahead" : "refused");
+    Decide(decision, allowed);
+}
+
+void MarkupRead(GObject* resource, GAsyncResult* result, gpointer data) {
+    TStrip& strip = Of(data);
+    gsize length = 0;
+    g_autofree guchar* markup = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource),
+                                                                    result, &length, nullptr);
+    if (markup)
+        strip.Frames.Unloaded =
+            FrameAddresses(std::string_view(reinterpret_cast<const char*>(markup), length),
+                           webkit_web_resource_get_uri(WEBKIT_WEB_RESOURCE(resource)));
+    strip.Frames.MarkupRead = true;
+    for (WebKitPolicyDecision* decision : std::exchange(strip.Frames.Waiting, {})) {
+        DecideFrameLoad(strip, decision);
+        g_object_unref(decision);
+    }
+}
+
+void PageArrived(WebKitWebResource* page, gpointer data) {
+    webkit_web_resource_get_data(page, nullptr, MarkupRead, data);
+}
+
+// The page's own resource comes first; its markup is read once it has all
+// arrived.
+void ResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*,
+                         gpointer data) {
+    if (resource != webkit_web_view_get_main_resource(view)) return;
+    g_signal_connect(resource, "finished", G_CALLBACK(PageArrived), data);
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(ResourceLoadStarted),
+                                         data);
+}
+
 // ---- One function per kind of decision --------------------------------
 
 gboolean DecideNavigation(TStrip& strip, WebKitPolicyDecision* decision) {
     WebKitNavigationAction* action = ActionOf(decision);
     const char* uri = AddressOf(action);
+    const bool loading = !strip.FirstLoadDone;
     if (IsClickedLink(action)) {
         OpenClickedLink(strip, uri);
         webkit_policy_decision_ignore(decision);
-    } else if (!strip.FirstLoadDone) {
+    } else if (!strip.PageRequested) {
+        strip.PageRequested = true;  // the view's one load, of the strip's address
         webkit_policy_decision_use(decision);
+    } else if (loading && webkit_navigation_action_is_redirect(action)) {
+        webkit_policy_decision_use(decision);  // a load let through goes on elsewhere
+    } else if (loading && webkit_navigation_action_get_navigation_type(action) ==
+                              WEBKIT_NAVIGATION_TYPE_OTHER) {
+        DecideFrameLoad(strip, decision);  // a frame's load, or a script's navigation
     } else {
         g_debug("Refused navigation to %s", uri);
         webkit_policy_decision_ignore(decision);
@@ -151,6 +225,7 @@ gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 
 void ConnectNavigationPolicy(WebKitWebView* view, TStrip& strip) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(DecidePolicy), &strip);
+    g_signal_connect(view, "resource-load-started", G_CALLBACK(ResourceLoadStarted), &strip);
 }
 
 }  // namespace marvolt::strip

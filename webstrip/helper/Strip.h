@@ -24,6 +24,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string>
+#include <vector>
+
 namespace marvolt::strip {
 
 enum TExitStatus : int {
@@ -33,13 +36,24 @@ enum TExitStatus : int {
     ExitNotEmbedded = 4,  // the plug was never embedded
 };
 
+// The page's frames: once the page's markup has arrived, the addresses of
+// the frames it declares that have not loaded yet; until then, the frames'
+// loads waiting for it (each decision holds a reference).
+struct TFrames {
+    bool MarkupRead = false;
+    std::vector<std::string> Unloaded;
+    std::vector<WebKitPolicyDecision*> Waiting;
+};
+
 // The one strip of the process.
 struct TStrip {
     GtkWidget* Plug = nullptr;
     WebKitWebView* View = nullptr;
     const char* Address = nullptr;
-    bool LoadStarted = false;    // the page's one load has started
+    bool PageRequested = false;  // the page's one load has been let through
+    bool LoadStarted = false;    // ... has started
     bool FirstLoadDone = false;  // ... and finished: from now on nothing loads
+    TFrames Frames;
     bool GestureUnused = false;  // the user's last click or key in the page opened nothing yet
     bool Finishing = false;
     int ExitCode = ExitGone;

@@ -501,6 +501,19 @@ const THostile HostilePages[] = {
       {0.375, 1, {{XK_Down, false}}},
       {0.625, 1, {{XK_Down, false}}},
       {0.875, 1, {{XK_Down, false}}}}},
+    // Keeps its load open with an image that never comes, and meanwhile
+    // sends its frame elsewhere and posts a form through it.
+    {"FramesWhileLoading",
+     {{PagePath,
+       Html("<iframe name=f src=\"/frame.html\" width=60 height=30></iframe>"
+            "<img src=\"/never.png\"><form method=post action=\"/posted\" target=f>"
+            "</form><script>let n=0;setInterval(()=>{[()=>frames[0].location='/elsewhere',"
+            "()=>document.querySelector('iframe').src='/elsewhere',"
+            "()=>document.forms[0].submit()][n++%3]()},100)</script>")},
+      {"/never.png", {200, "", "image/png", {}, true}}},
+     true,
+     {},
+     {{"/frame.html", 1}, {"/elsewhere", 0}, {"/posted", 0}}},
 };
 
 class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterface<THostile> {};
