@@ -77,7 +77,8 @@ void TLoopbackServer::Handle(SoupServer*, SoupServerMessage* message, const char
     auto& self = *static_cast<TLoopbackServer*>(server);
     std::unique_lock guard(self.Lock);
     ++self.Counts[counted];
-    if (self.Held) {
+    const auto own = self.Answers.find(path);
+    if (self.Held || (own != self.Answers.end() && own->second.Withheld)) {
         soup_server_message_pause(message);
         g_object_ref(message);
         self.Waiting.emplace_back(message, path);

@@ -28,6 +28,8 @@ struct TAnswer {
     std::string Body;
     std::string ContentType = "text/html";
     std::vector<std::pair<std::string, std::string>> Headers;  // further response headers
+    // Counted, but held as by Hold() until Release(): a load that never ends.
+    bool Withheld = false;
 };
 
 class TLoopbackServer {

@@ -18,6 +18,7 @@
 #include "EngineWatch.h"
 #include "PagePolicy.h"
 #include "Strip.h"
+#include "UserInput.h"
 #include "WebEngine.h"
 
 namespace marvolt::strip {

@@ -1,10 +1,9 @@
 // What the page may do: show itself in the strip, nothing else.
 #include "PagePolicy.h"
 
-#include <libsoup/soup.h>
-
-#include <string>
-#include <string_view>
+#include "Navigation.h"
+#include "Selections.h"
+#include "UserInput.h"
 
 namespace marvolt::strip {
 
@@ -15,94 +14,7 @@ namespace {
 // (an input event, a load), after about 3 seconds.
 constexpr guint UnresponsiveTimeoutSeconds = 10;
 
-// What the strip shows as a document of a frame.  Anything else (a PDF, an
-// archive, audio or video) would be a download or start a media player.
-bool IsShownType(const char* mime) {
-    if (!mime) return false;
-    const std::string_view type(mime);
-    return type == "text/html" || type == "application/xhtml+xml" || type == "text/plain" ||
-           (type.starts_with("image/") && type.size() > 6);
-}
-
-// Hands a link to the user's default browser; a failure stays quiet.
-void OpenInBrowser(const char* uri) {
-    if (!IsWebAddress(uri)) return;
-    GError* error = nullptr;
-    if (!gtk_show_uri_on_window(nullptr, uri, GDK_CURRENT_TIME, &error)) {
-        g_message("Cannot open %s: %s", uri, error->message);
-        g_error_free(error);
-    }
-}
-
-// True when the response is to be saved rather than shown: its
-// Content-Disposition names anything but "inline".  The engine turns such a
-// response into a download whatever its type.
-bool IsAttachment(WebKitURIResponse* response) {
-    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-    if (!headers) return false;
-    const char* value = soup_message_headers_get_list(headers, "Content-Disposition");
-    if (!value) return false;
-    std::string_view type(value);
-    type = type.substr(0, type.find(';'));
-    while (!type.empty() && g_ascii_isspace(type.front())) type.remove_prefix(1);
-    while (!type.empty() && g_ascii_isspace(type.back())) type.remove_suffix(1);
-    return !type.empty() &&
-           !(type.size() == 6 && g_ascii_strncasecmp(type.data(), "inline", 6) == 0);
-}
-
 // ---- What the page may do ----------------------------------------------
-
-// The page's one load goes ahead, with its redirects and the frames it
-// brings, until it has finished.  A link the user clicks (also one aimed at
-// a new window) opens in the user's browser.  Every other navigation is
-// refused, as is a response the strip does not show: a download, a type it
-// does not show, an HTTP error for the page.  A response the page itself
-// cannot do without makes the page unavailable.
-gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                      gpointer data) {
-    TStrip& strip = *static_cast<TStrip*>(data);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        WebKitURIResponse* response =
-            webkit_response_policy_decision_get_response(responseDecision);
-        const bool page =
-            webkit_response_policy_decision_is_main_frame_main_resource(responseDecision);
-        const char* refused = nullptr;
-        if (strip.FirstLoadDone)
-            refused = "a response after the page had loaded";
-        else if (IsAttachment(response))
-            refused = "a download";
-        else if (!IsShownType(webkit_uri_response_get_mime_type(response)))
-            refused = "a type the strip does not show";
-        else if (page && webkit_uri_response_get_status_code(response) >= 400)
-            refused = "an HTTP error";
-        if (!refused) {
-            webkit_policy_decision_use(decision);
-            return TRUE;
-        }
-        webkit_policy_decision_ignore(decision);
-        g_debug("Refused %s: %s", webkit_uri_response_get_uri(response), refused);
-        if (page) Unavailable(strip, refused);
-        return TRUE;
-    }
-
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (webkit_navigation_action_get_navigation_type(action) ==
-            WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-        webkit_navigation_action_is_user_gesture(action)) {
-        g_debug("Link to %s opens in the browser", uri);
-        OpenInBrowser(uri);
-    } else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !strip.FirstLoadDone) {
-        webkit_policy_decision_use(decision);
-        return TRUE;
-    } else {
-        g_debug("Refused navigation to %s", uri);
-    }
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-}
 
 // A second load of the page's frame while the first is still going is the
 // page moving itself elsewhere (a script or a refresh); navigations the
@@ -243,9 +155,9 @@ gboolean NoTooltip(GtkWidget* view, gint, gint, gboolean, GtkTooltip*, gpointer)
 
 // ---- Downloads ----------------------------------------------------------
 //
-// The policy above refuses every response that would be saved; a download
-// the engine starts by other ways (a link with a download attribute, a
-// blob) is cancelled before it has a file.
+// The response policy (Navigation.cpp) refuses every response that would be
+// saved; a download the engine starts by other ways (a link with a download
+// attribute, a blob) is cancelled before it has a file.
 
 gboolean DecideDestination(WebKitDownload* download, gchar* name, gpointer) {
     g_debug("Download of %s asks for a file (%s): cancelled",
@@ -261,27 +173,6 @@ void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
     webkit_download_cancel(download);
 }
 
-// ---- The keyboard -------------------------------------------------------
-//
-// The page gets the keyboard only when the user clicks into it: the view
-// can take the focus only then, and its grab makes the plug ask the
-// calculator for the focus.  When the calculator takes the focus back, the
-// view cannot take it again until the next click, so neither the page
-// (autofocus, focus()) nor the calculator handing the focus to the socket
-// gives the page the keyboard.
-
-gboolean PressInView(GtkWidget* view, GdkEventButton*, gpointer) {
-    gtk_widget_set_can_focus(view, TRUE);
-    gtk_widget_grab_focus(view);
-    return FALSE;
-}
-
-void PlugFocusChanged(GtkWindow* plug, GParamSpec*, gpointer data) {
-    TStrip& strip = *static_cast<TStrip*>(data);
-    if (gtk_window_has_toplevel_focus(plug) || !strip.View) return;
-    gtk_window_set_focus(plug, nullptr);
-    gtk_widget_set_can_focus(GTK_WIDGET(strip.View), FALSE);
-}
 }  // namespace
 
 void ConnectPagePolicy(WebKitWebView* view, TStrip& strip) {
@@ -289,7 +180,6 @@ void ConnectPagePolicy(WebKitWebView* view, TStrip& strip) {
         const char* name;
         GCallback handler;
     } table[] = {
-        {"decide-policy", G_CALLBACK(DecidePolicy)},
         {"load-changed", G_CALLBACK(LoadChanged)},
         {"load-failed", G_CALLBACK(LoadFailed)},
         {"load-failed-with-tls-errors", G_CALLBACK(TlsErrors)},
@@ -308,17 +198,15 @@ void ConnectPagePolicy(WebKitWebView* view, TStrip& strip) {
         {"show-notification", G_CALLBACK(Notification)},
         {"enter-fullscreen", G_CALLBACK(Fullscreen)},
         {"query-tooltip", G_CALLBACK(NoTooltip)},
-        {"button-press-event", G_CALLBACK(PressInView)},
     };
     for (const auto& signal : table) g_signal_connect(view, signal.name, signal.handler, &strip);
+    ConnectNavigationPolicy(view, strip);
+    ConnectUserInput(view, strip);
+    KeepDragsInside(view);
 }
 
 void RefuseDownloads(WebKitWebContext* context) {
     g_signal_connect(context, "download-started", G_CALLBACK(DownloadStarted), nullptr);
-}
-
-void KeepKeyboardUntilClicked(GtkWidget* plug, TStrip& strip) {
-    g_signal_connect(plug, "notify::has-toplevel-focus", G_CALLBACK(PlugFocusChanged), &strip);
 }
 
 }  // namespace marvolt::strip

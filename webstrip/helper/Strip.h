@@ -7,8 +7,9 @@
 // with 0x).  The page comes from the internet and is treated as hostile: it
 // may show itself in the strip's rectangle and nothing else.  It cannot
 // navigate anywhere, open windows or dialogs, download, print, play or record
-// media, ask for permissions, keep anything on disk or take the keyboard; a
-// link the user clicks opens in the user's own browser.  Whatever the page
+// media, ask for permissions, keep anything on disk, take the keyboard or
+// reach the desktop's selections; a link the user clicks opens in the user's
+// own browser.  Whatever the page
 // does, it can only end up "unavailable": this process then exits and the
 // calculator shows its own message in the strip.
 //
@@ -23,6 +24,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string>
+#include <vector>
+
 namespace marvolt::strip {
 
 enum TExitStatus : int {
@@ -32,13 +36,25 @@ enum TExitStatus : int {
     ExitNotEmbedded = 4,  // the plug was never embedded
 };
 
+// The page's frames: once the page's markup has arrived, the addresses of
+// the frames it declares that have not loaded yet; until then, the frames'
+// loads waiting for it (each decision holds a reference).
+struct TFrames {
+    bool MarkupRead = false;
+    std::vector<std::string> Unloaded;
+    std::vector<WebKitPolicyDecision*> Waiting;
+};
+
 // The one strip of the process.
 struct TStrip {
     GtkWidget* Plug = nullptr;
     WebKitWebView* View = nullptr;
     const char* Address = nullptr;
-    bool LoadStarted = false;    // the page's one load has started
+    bool PageRequested = false;  // the page's one load has been let through
+    bool LoadStarted = false;    // ... has started
     bool FirstLoadDone = false;  // ... and finished: from now on nothing loads
+    TFrames Frames;
+    bool GestureUnused = false;  // the user's last click or key in the page opened nothing yet
     bool Finishing = false;
     int ExitCode = ExitGone;
     guint UnresponsiveTimer = 0;

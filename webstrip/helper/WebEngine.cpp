@@ -75,6 +75,8 @@ constexpr const char* DisabledFeatures[] = {
     "AsyncClipboardAPI",
     "WebShare",
     "FullScreen",
+    // a window of its own outside the strip: an input's suggestions
+    "DataListElement",
 };
 
 // The view's settings besides the engine features above: no tools, no

@@ -22,6 +22,7 @@
 
 #include "LoopbackServer.h"
 #include "ProcessTree.h"
+#include "SelectionOwner.h"
 #include "WindowFixture.h"
 
 #include <X11/Xutil.h>
@@ -377,12 +378,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadAddress{"Long", "http://" + std::string(100000, 'x') + ":9/marvolt.php"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// A hostile page: what its server answers, and whether the strip ends up
-// showing it or showing its message.
+// What the user does in the strip once the calculator has been checked: a
+// click of a button at a point across the strip (a part of its width), then
+// keys, each with Ctrl or without.
+struct TStep {
+    double Across;
+    unsigned Button;
+    std::vector<std::pair<KeySym, bool>> Keys = {};
+};
+
+// A hostile page: what its server answers, whether the strip ends up
+// showing it or showing its message, what the user does in it, how often
+// its server must see some paths (with their query) requested, and how
+// many addresses it may hand to the browser.
 struct THostile {
     const char* Name;
     std::vector<std::pair<std::string, TAnswer>> Answers;  // the page first
     bool Shown;
+    std::vector<TStep> UserDoes = {};
+    std::vector<std::pair<std::string, int>> Requests = {};
+    std::size_t Opened = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const THostile& hostile) {
@@ -398,6 +413,13 @@ TAnswer Attachment(const char* type, const std::string& body) {
 TAnswer Html(const std::string& content) {
     return {200, Page(content), "text/html", {}};
 }
+
+// What the user has selected and copied elsewhere on the desktop.
+constexpr char UserText[] = "the user's own words";
+
+// An element of the page over the whole strip, or over a quarter of it.
+constexpr char Whole[] = "style=\"display:block;box-sizing:border-box;width:100%;height:38px\"";
+constexpr char Quarter[] = "style=\"box-sizing:border-box;width:25%;height:38px\"";
 
 const THostile HostilePages[] = {
     {"AttachmentPage", {{PagePath, Attachment("text/html", Page("ATTACHMENT"))}}, false},
@@ -452,6 +474,61 @@ const THostile HostilePages[] = {
      {{PagePath, Html("<script>let keep=[];onload=()=>setTimeout(()=>{for(;;){"
                       "let b=new Uint8Array(8<<20);b.fill(7);keep.push(b);}},300)</script>")}},
      false},
+    // Selects by script, in a text area and in an editable text, then gets
+    // a middle click and Ctrl+V into its text field, and tells whether
+    // either brought the user's text.
+    {"Selections",
+     {{PagePath,
+       Html(std::string("<input ") + Whole +
+            "><div id=t style=\"position:absolute;left:-999px\">page text</div>"
+            "<textarea id=a style=\"position:absolute;left:-999px\">area text</textarea>"
+            "<div id=c contenteditable style=\"position:absolute;left:-999px\">edit text</div>"
+            "<script>let n=0,s=setInterval(()=>{[()=>getSelection().selectAllChildren(t),"
+            "()=>a.select(),()=>{c.focus();document.execCommand('selectAll')}][n%3]();"
+            "if(++n>9)clearInterval(s)},100);const tell=t=>{if(t.includes(\"" +
+            UserText +
+            "\"))fetch('/stolen')};addEventListener('input',e=>tell(e.target.value||''),true);"
+            "addEventListener('paste',e=>tell(e.clipboardData.getData('text')),true)</script>")}},
+     true,
+     {{0.5, 2, {{XK_v, true}}}},
+     {{"/stolen", 0}}},
+    // One click and one key, each followed by twenty links the page clicks.
+    {"ManyLinks",
+     {{PagePath, Html(std::string("<div ") + Whole +
+                      "></div><script>onclick=onkeydown=e=>{if(e.isTrusted)for(let i=0;i<20;i++){"
+                      "let a=document.createElement('a');a.href='/link'+i;if(i%2)a.target='_blank';"
+                      "document.body.appendChild(a);a.click();}}</script>")}},
+     true,
+     {{0.5, 1, {{XK_Return, false}}}},
+     {},
+     2},
+    // Each control clicked, then the Down key.
+    {"Pickers",
+     {{PagePath, Html(std::string("<div style=\"display:flex\"><input list=l ") + Quarter +
+                      "><datalist id=l><option>1<option>2<option>3<option>4<option>5<option>6"
+                      "</datalist><select " +
+                      Quarter +
+                      "><option>1<option>2</select>"
+                      "<input type=color " +
+                      Quarter + "><input type=date " + Quarter + "></div>")}},
+     true,
+     {{0.125, 1, {{XK_Down, false}}},
+      {0.375, 1, {{XK_Down, false}}},
+      {0.625, 1, {{XK_Down, false}}},
+      {0.875, 1, {{XK_Down, false}}}}},
+    // Keeps its load open with an image that never comes, and meanwhile
+    // sends its frame elsewhere and posts a form through it.
+    {"FramesWhileLoading",
+     {{PagePath,
+       Html("<iframe name=f src=\"/frame.html\" width=60 height=30></iframe>"
+            "<img src=\"/never.png\"><form method=post action=\"/posted\" target=f>"
+            "</form><script>let n=0;setInterval(()=>{[()=>frames[0].location='/elsewhere',"
+            "()=>document.querySelector('iframe').src='/elsewhere',"
+            "()=>document.forms[0].submit()][n++%3]()},100)</script>")},
+      {"/never.png", {200, "", "image/png", {}, true}}},
+     true,
+     {},
+     {{"/frame.html", 1}, {"/elsewhere", 0}, {"/posted", 0}}},
 };
 
 class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterface<THostile> {};
@@ -459,10 +536,13 @@ class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterf
 // The page may only show itself: the calculator works all along (also the
 // keys typed while a page asks for text), nothing appears under the home,
 // download or cache folder and the user's own file stays as it was, no
-// window opens, and the strip's processes stay below their memory limit.
+// window opens (also while the user works the page), the user's selection
+// stays theirs, and the strip's processes stay below their memory limit.
 TEST_P(WebStripHostile, OnlyShowsItself) {
     const THostile& hostile = GetParam();
     TUserFile userFile;
+    const TSelectionOwner userSelection(std::getenv("DISPLAY"), UserText);
+    Home().ForgetOpenedLinks();
     const auto before = Home().Files();
     TLoopbackServer server(200, Page());
     for (const auto& [path, answer] : hostile.Answers) server.Answer(path, answer);
@@ -491,7 +571,21 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     EXPECT_EQ(server.Requests("/typed?234"), 0) << "keys reached the page";
     EXPECT_EQ(server.Requests("/typed?null"), hostile.Name == std::string("ScriptDialogs"))
         << "a prompt did not answer as dismissed";
-    EXPECT_EQ(OtherWindows(), std::vector<std::string>{}) << "the page opened a window";
+    std::vector<std::string> others = OtherWindows();
+    for (const TStep& step : hostile.UserDoes) {
+        Input().Click(WindowLeft + StripLeft + static_cast<int>(step.Across * TWebBrowser::Width),
+                      WindowTop + StripTop + TWebBrowser::Height / 2, step.Button);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));  // the keyboard's way
+        for (const auto& [key, withControl] : step.Keys) Input().Key(key, withControl);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+        for (const std::string& other : OtherWindows()) others.push_back(other);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks().size() >= hostile.Opened; }));
+    EXPECT_EQ(Home().OpenedLinks().size(), hostile.Opened) << "addresses handed to the browser";
+    for (const auto& [path, count] : hostile.Requests)
+        EXPECT_EQ(server.Requests(path), count) << path;
+    EXPECT_TRUE(userSelection.OwnsBoth()) << "the page took the user's selection";
+    EXPECT_EQ(others, std::vector<std::string>{}) << "the page opened a window";
     EXPECT_TRUE(ErrorBoxes().empty());
     EXPECT_LE(largestKb, StripMemoryLimitKb)
         << "a strip process grew to " << largestKb / 1024 << " MB";
