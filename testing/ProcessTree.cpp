@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -144,6 +145,16 @@ bool MapsFile(pid_t pid, const std::string& text) {
     for (std::string line; std::getline(maps, line);)
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+std::map<std::string, std::string> ProcessStatus(pid_t pid) {
+    std::map<std::string, std::string> fields;
+    std::ifstream file(ProcPath(pid, "status"));
+    for (std::string line; std::getline(file, line);)
+        if (const auto colon = line.find(':'); colon != std::string::npos)
+            fields[line.substr(0, colon)] =
+                line.substr(std::min(line.find_first_not_of(" \t", colon + 1), line.size()));
+    return fields;
 }
 
 }  // namespace marvolt::test

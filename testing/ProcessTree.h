@@ -1,5 +1,6 @@
 // A process and all its descendants as /proc shows them: the memory of
-// each, from smaps_rollup, its processor time and its context switches.
+// each, from smaps_rollup, its processor time, its context switches and its
+// status.
 // PSS (proportional set size) shares each page among the processes that
 // map it, so it also moves with other programs that map the same
 // libraries; the unshared memory (pages no other process maps) and the
@@ -57,5 +58,9 @@ long SwitchesBetween(const std::map<pid_t, long>& earlier, const std::map<pid_t,
 
 // Whether the process maps a file whose path contains the text.
 bool MapsFile(pid_t pid, const std::string& text);
+
+// The fields of /proc/PID/status by name ("NoNewPrivs", "RssAnon" ...), their
+// values as written there ("1", "1024 kB"); empty when the process has gone.
+std::map<std::string, std::string> ProcessStatus(pid_t pid);
 
 }  // namespace marvolt::test

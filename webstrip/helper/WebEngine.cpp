@@ -31,7 +31,9 @@ constexpr double EnginePollSeconds = 30.0;
 // writes nothing, so the cache is off.  The strip never draws with the GPU,
 // so the engine's DMA-BUF renderer would only cost memory, and it gets no
 // render device (to look one up, the engine would start the graphics driver
-// in this process too).
+// in this process too).  The engine's monitor of the system's memory wakes
+// this process and the web process every second or so; the strip's own
+// watch bounds its memory.
 constexpr struct {
     const char* name;
     const char* value;
@@ -39,6 +41,7 @@ constexpr struct {
     {"MESA_SHADER_CACHE_DISABLE", "true"},
     {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
     {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null"},
+    {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"},
 };
 
 // Engine features the strip's page has no use for, by identifier; features

@@ -33,7 +33,10 @@ namespace {
 constexpr char PagePath[] = "/marvolt.php";
 constexpr int StripLeft = 10, StripTop = 452;
 constexpr std::uint32_t PageColour = 0x1f7a4d, White = 0xffffff;
-constexpr long StripMemoryLimitKb = 400 * 1024;
+// The strip's memory limit (all its processes, counted as MemoryKb does),
+// and what a page can add past it before the strip's watch looks again: a
+// few ms of processor time, at some 4 MB per ms.
+constexpr long StripMemoryLimitKb = 400 * 1024, StripOvershootKb = 32 * 1024;
 
 // The engine's processes, by their command names as /proc shortens them.
 constexpr char WebProcess[] = "WebKitWebProces";
@@ -80,14 +83,36 @@ Gtk::MessageDialog* ShownErrorBox() {
     return nullptr;
 }
 
-// The strip's processes this test program has: its helper and the engine's
-// processes the helper started.
-std::vector<TProcessMemory> StripProcesses() {
-    std::vector<TProcessMemory> strip;
+struct TStripProcess {
+    pid_t Pid;
+    std::string Name;  // as /proc shortens it
+};
+
+// The strip's processes this test program has: its helper first, then every
+// process below it.
+std::vector<TStripProcess> StripProcesses() {
+    std::vector<TStripProcess> strip;
     for (const pid_t child : ProcessTree(getpid()))
         if (ParentOf(child) == getpid() && CommandName(child) == "marvolt-strip")
-            for (const auto& process : TreeMemory(child)) strip.push_back(process);
+            for (const pid_t process : ProcessTree(child))
+                strip.push_back({process, CommandName(process)});
     return strip;
+}
+
+// The strip's memory as its watch counts it: what each process holds of its
+// own (anonymous and shared memory), plus the files they all map counted
+// once, as the largest of them.
+long MemoryKb(const std::vector<TStripProcess>& strip) {
+    long own = 0, files = 0;
+    for (const auto& process : strip) {
+        const auto status = ProcessStatus(process.Pid);
+        const auto kb = [&](const char* field) {
+            return status.contains(field) ? std::stol(status.at(field)) : 0L;
+        };
+        own += kb("RssAnon") + kb("RssShmem");
+        files = std::max(files, kb("RssFile"));
+    }
+    return own + files;
 }
 
 pid_t StripProcess(const std::string& name) {
@@ -368,6 +393,7 @@ struct THostile {
     const char* Name;
     std::vector<std::pair<std::string, TAnswer>> Answers;  // the page first
     bool Shown;
+    std::chrono::seconds Patience = std::chrono::seconds(10);  // until it shows or has ended
 };
 
 std::ostream& operator<<(std::ostream& out, const THostile& hostile) {
@@ -437,6 +463,12 @@ const THostile HostilePages[] = {
      {{PagePath, Html("<script>let keep=[];onload=()=>setTimeout(()=>{for(;;){"
                       "let b=new Uint8Array(8<<20);b.fill(7);keep.push(b);}},300)</script>")}},
      false},
+    {"FrameStorm",
+     {{PagePath, Html("<iframe id=f src=\"/frame.html\" style=\"display:none\"></iframe><script>"
+                      "onload=()=>{let i=0;setInterval(()=>{for(let k=0;k<200;k++)"
+                      "f.src='/next'+i+++'.html';},1)}</script>")}},
+     false,
+     std::chrono::seconds(30)},
 };
 
 class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterface<THostile> {};
@@ -444,7 +476,8 @@ class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterf
 // The page may only show itself: the calculator works all along (also the
 // keys typed while a page asks for text), nothing appears under the home,
 // download or cache folder and the user's own file stays as it was, no
-// window opens, and the strip's processes stay below their memory limit.
+// window opens, and the strip's processes together stay within their memory
+// limit (the helper among them).
 TEST_P(WebStripHostile, OnlyShowsItself) {
     const THostile& hostile = GetParam();
     TUserFile userFile;
@@ -452,21 +485,28 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     TLoopbackServer server(200, Page());
     for (const auto& [path, answer] : hostile.Answers) server.Answer(path, answer);
     long largestKb = 0;
-    const auto watchMemory = [&] {
-        for (const auto& process : StripProcesses()) largestKb = std::max(largestKb, process.RssKb);
+    auto watched = std::chrono::steady_clock::time_point();
+    const auto watchStrip = [&] {
+        // Seldom enough to leave the page the processor it asks for.
+        if (std::chrono::steady_clock::now() - watched < std::chrono::milliseconds(50)) return;
+        watched = std::chrono::steady_clock::now();
+        largestKb = std::max(largestKb, MemoryKb(StripProcesses()));
     };
     ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
     Input().Key(XK_1);
-    EXPECT_TRUE(PumpUntil([&] {
-        watchMemory();
-        return hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable();
-    })) << (hostile.Shown ? "the page is not on screen" : "the strip shows no message");
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            watchStrip();
+            return hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable();
+        },
+        hostile.Patience))
+        << (hostile.Shown ? "the page is not on screen" : "the strip shows no message");
     // What the page does once loaded, and keys typed meanwhile.
     for (const KeySym key : {XK_2, XK_3, XK_4}) {
         Input().Key(key);
         PumpUntil(
             [&] {
-                watchMemory();
+                watchStrip();
                 return false;
             },
             std::chrono::milliseconds(300));
@@ -478,8 +518,8 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
         << "a prompt did not answer as dismissed";
     EXPECT_EQ(OtherWindows(), std::vector<std::string>{}) << "the page opened a window";
     EXPECT_TRUE(ErrorBoxes().empty());
-    EXPECT_LE(largestKb, StripMemoryLimitKb)
-        << "a strip process grew to " << largestKb / 1024 << " MB";
+    EXPECT_LE(largestKb, StripMemoryLimitKb + StripOvershootKb)
+        << "the strip's processes grew to " << largestKb / 1024 << " MB together";
     EXPECT_TRUE(hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable());
     EXPECT_EQ(server.Requests(PagePath), 1);
     TearDown();
