@@ -6,6 +6,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Every Debian package the build, the tests and the other targets need.
 BUILD_PKGS   := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev fonts-liberation
+# The web engine's sandbox, which the strip needs to show its page.
+RUN_PKGS     := bubblewrap xdg-dbus-proxy
 TEST_PKGS    := libgtest-dev libgmock-dev libsoup-3.0-dev libxtst-dev xvfb xauth openbox xdotool \
                 x11-utils imagemagick clang-format dbus-daemon
 FUZZ_PKGS    := clang libclang-rt-dev
@@ -29,9 +31,10 @@ define install_missing
 	fi
 endef
 
-# The default build compiles the tests too, so it needs the test packages.
+# The default build compiles the tests too, so it needs the test packages;
+# the program and its tests need the strip's sandbox.
 deps:
-	$(call install_missing,$(BUILD_PKGS) $(TEST_PKGS))
+	$(call install_missing,$(BUILD_PKGS) $(RUN_PKGS) $(TEST_PKGS))
 
 fuzz-deps: deps
 	$(call install_missing,$(FUZZ_PKGS))

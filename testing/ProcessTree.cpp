@@ -1,5 +1,6 @@
 #include "ProcessTree.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,6 +156,11 @@ std::map<std::string, std::string> ProcessStatus(pid_t pid) {
             fields[line.substr(0, colon)] =
                 line.substr(std::min(line.find_first_not_of(" \t", colon + 1), line.size()));
     return fields;
+}
+
+ino_t Namespace(pid_t pid, const std::string& kind) {
+    struct stat info = {};
+    return stat(ProcPath(pid, ("ns/" + kind).c_str()).c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 }  // namespace marvolt::test

@@ -1,6 +1,6 @@
 // A process and all its descendants as /proc shows them: the memory of
-// each, from smaps_rollup, its processor time, its context switches and its
-// status.
+// each, from smaps_rollup, its processor time, its context switches, its
+// status and its namespaces.
 // PSS (proportional set size) shares each page among the processes that
 // map it, so it also moves with other programs that map the same
 // libraries; the unshared memory (pages no other process maps) and the
@@ -62,5 +62,9 @@ bool MapsFile(pid_t pid, const std::string& text);
 // The fields of /proc/PID/status by name ("NoNewPrivs", "RssAnon" ...), their
 // values as written there ("1", "1024 kB"); empty when the process has gone.
 std::map<std::string, std::string> ProcessStatus(pid_t pid);
+
+// The inode of one of the process's namespaces ("mnt", "user" ...), 0 when
+// it cannot be read.
+ino_t Namespace(pid_t pid, const std::string& kind);
 
 }  // namespace marvolt::test

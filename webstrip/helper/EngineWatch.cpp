@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 // glibc 2.36 declares the pidfd calls without C linkage for C++.
@@ -17,8 +18,10 @@ extern "C" {
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,8 +34,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // One bound for the whole strip: this process and every process below it
-// (the engine's web and network processes) together.  The engine's own
-// memory check sees only the web process, and only between two scripts.
+// (the engine's network process, its sandbox's processes and the web
+// process inside them) together.  The engine's own memory check sees only
+// the web process, and only between two scripts.
 //
 // Memory: what the processes hold of their own (anonymous and shared
 // memory), plus the files they map counted once, as the largest of them.
@@ -71,6 +75,8 @@ constexpr int SettlingSleepMs = 50, LongestSleepMs = 10'000;
 // A watch that cannot end the page through the main loop (this process's
 // own main loop too busy to come to it) ends the process after this long.
 constexpr auto MainLoopPatience = 5s;
+
+constexpr char WebProcessName[] = "WebKitWebProces";  // as /proc shortens it
 
 std::string ReadFile(const std::string& path) {
     std::string text;
@@ -121,10 +127,12 @@ long long BusyNs(pid_t pid, const std::string& thread) {
     return ran + waited;
 }
 
-// What the kernel says of a process's memory in /proc/PID/status; nothing
-// for one that has gone.
+// What the kernel says of a process in /proc/PID/status; Name is empty for
+// one that has gone.
 struct TStatus {
+    std::string Name;
     long AnonKb = 0, FileKb = 0, ShmemKb = 0;
+    bool NoNewPrivileges = false, NoCapabilities = false;
 };
 
 TStatus Status(pid_t pid) {
@@ -133,17 +141,40 @@ TStatus Status(pid_t pid) {
     for (std::size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
         const char* at = text.c_str() + line;
         if (text.find('\n', line) == std::string::npos) break;
+        char name[32] = "";
+        unsigned long long capabilities = 1;
+        if (std::sscanf(at, "Name:\t%31s", name) == 1) status.Name = name;
         std::sscanf(at, "RssAnon: %ld", &status.AnonKb);
         std::sscanf(at, "RssFile: %ld", &status.FileKb);
         std::sscanf(at, "RssShmem: %ld", &status.ShmemKb);
+        if (std::strncmp(at, "NoNewPrivs:\t1", 13) == 0) status.NoNewPrivileges = true;
+        if (std::sscanf(at, "CapEff: %llx", &capabilities) == 1)
+            status.NoCapabilities = !capabilities;
     }
     return status;
+}
+
+// The engine starts its web process in its sandbox: no new privileges, no
+// capabilities, a file system (mount namespace) of its own.  Checked for each
+// web process, against an engine that started one without: true or false
+// when known, nothing while the process is still starting (its mount
+// namespace cannot be read yet).
+std::optional<bool> Confined(pid_t pid, const TStatus& status) {
+    if (!status.NoNewPrivileges || !status.NoCapabilities) return false;
+    const auto mounts = [](const std::string& path) {
+        struct stat namespaceFile = {};
+        return stat(path.c_str(), &namespaceFile) == 0 ? namespaceFile.st_ino : 0;
+    };
+    const ino_t own = mounts("/proc/self/ns/mnt"), its = mounts(ProcPath(pid, "ns/mnt"));
+    if (!own || !its) return std::nullopt;
+    return own != its;
 }
 
 struct TProcess {
     pid_t Pid;
     int Handle;  // pidfd, -1 for this process: signals reach it, never a reused id
     timer_t Timer;
+    bool Checked = false;  // a web process found in the sandbox
 };
 
 // This process and the processes below it, with a timer on each one's
@@ -186,10 +217,15 @@ public:
         if (gone || Processes.size() != before) ChangedAt = Clock::now();
 
         long ownKb = 0, filesKb = 0;
-        for (const TProcess& process : Processes) {
+        for (TProcess& process : Processes) {
             const TStatus status = Status(process.Pid);
             ownKb += status.AnonKb + status.ShmemKb;
             filesKb = std::max(filesKb, status.FileKb);
+            if (!process.Checked && status.Name == WebProcessName) {
+                const auto confined = Confined(process.Pid, status);
+                if (confined == false) return "the web process is not in the sandbox";
+                process.Checked = confined.has_value();
+            }
         }
         const long memoryKb = ownKb + filesKb;
         if (memoryKb > MemoryLimitKb) return "the page used too much memory";
@@ -319,7 +355,8 @@ void StartEngineWatch(TStrip& strip) {
 
 // The engine's processes end when this process closes its connections to
 // them, but one that is busy (a page in an endless script) would notice only
-// later: they hold nothing worth keeping, so they are ended at once.
+// later: they hold nothing worth keeping, so they are ended at once (the
+// sandbox's processes take theirs with them).
 void EndEngineProcesses() {
     for (pid_t child : Children(getpid())) kill(child, SIGKILL);
 }

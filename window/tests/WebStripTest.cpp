@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +115,17 @@ long MemoryKb(const std::vector<TStripProcess>& strip) {
         files = std::max(files, kb("RssFile"));
     }
     return own + files;
+}
+
+// Whether a web process runs in the engine's sandbox: no new privileges, no
+// capabilities, a mount namespace other than the helper's; nothing when it
+// has gone meanwhile.
+std::optional<bool> Sandboxed(pid_t process, pid_t helper) {
+    const auto status = ProcessStatus(process);
+    const ino_t mounts = Namespace(process, "mnt");
+    if (status.empty() || !mounts) return std::nullopt;
+    return status.at("NoNewPrivs") == "1" && status.at("CapEff") == "0000000000000000" &&
+           mounts != Namespace(helper, "mnt");
 }
 
 pid_t StripProcess(const std::string& name) {
@@ -476,8 +489,8 @@ class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterf
 // The page may only show itself: the calculator works all along (also the
 // keys typed while a page asks for text), nothing appears under the home,
 // download or cache folder and the user's own file stays as it was, no
-// window opens, and the strip's processes together stay within their memory
-// limit (the helper among them).
+// window opens, the strip's processes together stay within their memory
+// limit (the helper among them), and the web process runs in the sandbox.
 TEST_P(WebStripHostile, OnlyShowsItself) {
     const THostile& hostile = GetParam();
     TUserFile userFile;
@@ -485,12 +498,20 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     TLoopbackServer server(200, Page());
     for (const auto& [path, answer] : hostile.Answers) server.Answer(path, answer);
     long largestKb = 0;
+    std::set<pid_t> sandboxed, unconfined;  // web processes
     auto watched = std::chrono::steady_clock::time_point();
     const auto watchStrip = [&] {
         // Seldom enough to leave the page the processor it asks for.
         if (std::chrono::steady_clock::now() - watched < std::chrono::milliseconds(50)) return;
         watched = std::chrono::steady_clock::now();
-        largestKb = std::max(largestKb, MemoryKb(StripProcesses()));
+        const auto strip = StripProcesses();
+        largestKb = std::max(largestKb, MemoryKb(strip));
+        for (const auto& process : strip) {
+            const auto inside = process.Name == WebProcess
+                                    ? Sandboxed(process.Pid, strip.front().Pid)
+                                    : std::nullopt;
+            if (inside) (*inside ? sandboxed : unconfined).insert(process.Pid);
+        }
     };
     ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
     Input().Key(XK_1);
@@ -520,6 +541,8 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     EXPECT_TRUE(ErrorBoxes().empty());
     EXPECT_LE(largestKb, StripMemoryLimitKb + StripOvershootKb)
         << "the strip's processes grew to " << largestKb / 1024 << " MB together";
+    EXPECT_EQ(unconfined, std::set<pid_t>{}) << "a web process ran outside the sandbox";
+    EXPECT_TRUE(!hostile.Shown || !sandboxed.empty()) << "no web process seen in the sandbox";
     EXPECT_TRUE(hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable());
     EXPECT_EQ(server.Requests(PagePath), 1);
     TearDown();
