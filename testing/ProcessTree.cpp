@@ -116,19 +116,23 @@ double TreeCpuSeconds(pid_t root) {
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+std::map<pid_t, long> ContextSwitches(pid_t pid) {
+    std::map<pid_t, long> switches;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(ProcPath(pid, "task"), error)) {
+        const pid_t thread = std::stoi(task.path().filename().string());
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:") ||
+                line.starts_with("nonvoluntary_ctxt_switches:"))
+                switches[thread] += std::stol(line.substr(line.find(':') + 1));
+    }
+    return switches;
+}
+
 std::map<pid_t, long> TreeContextSwitches(pid_t root) {
     std::map<pid_t, long> switches;
-    for (const pid_t pid : ProcessTree(root)) {
-        std::error_code error;
-        for (const auto& task : std::filesystem::directory_iterator(ProcPath(pid, "task"), error)) {
-            const pid_t thread = std::stoi(task.path().filename().string());
-            std::ifstream status(task.path() / "status");
-            for (std::string line; std::getline(status, line);)
-                if (line.starts_with("voluntary_ctxt_switches:") ||
-                    line.starts_with("nonvoluntary_ctxt_switches:"))
-                    switches[thread] += std::stol(line.substr(line.find(':') + 1));
-        }
-    }
+    for (const pid_t pid : ProcessTree(root)) switches.merge(ContextSwitches(pid));
     return switches;
 }
 

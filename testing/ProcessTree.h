@@ -47,8 +47,9 @@ TMemory Total(const std::vector<TProcessMemory>& processes);
 // User plus system time of the whole tree, in seconds.
 double TreeCpuSeconds(pid_t root);
 
-// Context switches, voluntary and not, of every thread of the whole tree,
-// by thread.
+// Context switches, voluntary and not, of every thread of one process, and
+// of the whole tree, by thread.
+std::map<pid_t, long> ContextSwitches(pid_t pid);
 std::map<pid_t, long> TreeContextSwitches(pid_t root);
 
 // The context switches from one count to a later one: those of the threads
