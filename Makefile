@@ -115,8 +115,9 @@ fuzz-smoke: fuzz-build
 	$(call run_fuzz,30,smoke)
 
 # The number-text and skin micro-benchmarks, then the desktop benchmark (start-up
-# time, memory and idle load next to its peers, on a private Xvfb and under
-# a session bus of its own, as on a desktop; a few minutes).
+# time, memory and idle load next to its peers, and the wake-ups with the
+# strip's page shown, on a private Xvfb and under a session bus of its own,
+# as on a desktop; a few minutes).
 bench: deps
 	$(call install_missing,$(BENCH_PKGS))
 	cmake --preset default -DMARVOLT_BENCH=ON
