@@ -7,6 +7,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Every Debian package the build, the tests and the other targets need.
 BUILD_PKGS   := cmake g++ make pkg-config dpkg-dev libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
                 fonts-liberation
+# The web engine's sandbox, which the strip needs to show its page.
+RUN_PKGS     := bubblewrap xdg-dbus-proxy
 TEST_PKGS    := libgtest-dev libgmock-dev libsoup-3.0-dev libxtst-dev xvfb xauth openbox xdotool \
                 x11-utils imagemagick clang-format dbus-daemon man-db
 FUZZ_PKGS    := clang libclang-rt-dev
@@ -34,9 +36,10 @@ define install_missing
 	fi
 endef
 
-# The default build compiles the tests too, so it needs the test packages.
+# The default build compiles the tests too, so it needs the test packages;
+# the program and its tests need the strip's sandbox.
 deps:
-	$(call install_missing,$(BUILD_PKGS) $(TEST_PKGS))
+	$(call install_missing,$(BUILD_PKGS) $(RUN_PKGS) $(TEST_PKGS))
 
 fuzz-deps: deps
 	$(call install_missing,$(FUZZ_PKGS))
@@ -117,8 +120,9 @@ fuzz-smoke: fuzz-build
 	$(call run_fuzz,30,smoke)
 
 # The number-text and skin micro-benchmarks, then the desktop benchmark (start-up
-# time, memory and idle load next to its peers, on a private Xvfb and under
-# a session bus of its own, as on a desktop; a few minutes).
+# time, memory and idle load next to its peers, and the wake-ups with the
+# strip's page shown, on a private Xvfb and under a session bus of its own,
+# as on a desktop; a few minutes).
 bench: deps
 	$(call install_missing,$(BENCH_PKGS))
 	cmake --preset default -DMARVOLT_BENCH=ON

@@ -4,7 +4,9 @@
 # entry, the icons, the metainfo, the copyright file and the changelog, as
 # the install rules place them under /usr.  The library dependencies of the
 # programs (the web engine's among them) come from dpkg-shlibdeps; the
-# displays' font is looked up by name at run time, so it is named here.
+# displays' font is looked up by name at run time, and the web engine runs
+# the strip's page in a sandbox of bubblewrap and xdg-dbus-proxy, which it
+# starts as programs: they are named here.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -32,6 +34,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, bubblewrap, xdg-dbus-proxy")
 
 include(CPack)

@@ -1,7 +1,9 @@
 #include "ProcessTree.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -114,19 +116,23 @@ double TreeCpuSeconds(pid_t root) {
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+std::map<pid_t, long> ContextSwitches(pid_t pid) {
+    std::map<pid_t, long> switches;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(ProcPath(pid, "task"), error)) {
+        const pid_t thread = std::stoi(task.path().filename().string());
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:") ||
+                line.starts_with("nonvoluntary_ctxt_switches:"))
+                switches[thread] += std::stol(line.substr(line.find(':') + 1));
+    }
+    return switches;
+}
+
 std::map<pid_t, long> TreeContextSwitches(pid_t root) {
     std::map<pid_t, long> switches;
-    for (const pid_t pid : ProcessTree(root)) {
-        std::error_code error;
-        for (const auto& task : std::filesystem::directory_iterator(ProcPath(pid, "task"), error)) {
-            const pid_t thread = std::stoi(task.path().filename().string());
-            std::ifstream status(task.path() / "status");
-            for (std::string line; std::getline(status, line);)
-                if (line.starts_with("voluntary_ctxt_switches:") ||
-                    line.starts_with("nonvoluntary_ctxt_switches:"))
-                    switches[thread] += std::stol(line.substr(line.find(':') + 1));
-        }
-    }
+    for (const pid_t pid : ProcessTree(root)) switches.merge(ContextSwitches(pid));
     return switches;
 }
 
@@ -144,6 +150,21 @@ bool MapsFile(pid_t pid, const std::string& text) {
     for (std::string line; std::getline(maps, line);)
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+std::map<std::string, std::string> ProcessStatus(pid_t pid) {
+    std::map<std::string, std::string> fields;
+    std::ifstream file(ProcPath(pid, "status"));
+    for (std::string line; std::getline(file, line);)
+        if (const auto colon = line.find(':'); colon != std::string::npos)
+            fields[line.substr(0, colon)] =
+                line.substr(std::min(line.find_first_not_of(" \t", colon + 1), line.size()));
+    return fields;
+}
+
+ino_t Namespace(pid_t pid, const std::string& kind) {
+    struct stat info = {};
+    return stat(ProcPath(pid, ("ns/" + kind).c_str()).c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 }  // namespace marvolt::test

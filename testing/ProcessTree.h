@@ -1,5 +1,6 @@
 // A process and all its descendants as /proc shows them: the memory of
-// each, from smaps_rollup, its processor time and its context switches.
+// each, from smaps_rollup, its processor time, its context switches, its
+// status and its namespaces.
 // PSS (proportional set size) shares each page among the processes that
 // map it, so it also moves with other programs that map the same
 // libraries; the unshared memory (pages no other process maps) and the
@@ -46,8 +47,9 @@ TMemory Total(const std::vector<TProcessMemory>& processes);
 // User plus system time of the whole tree, in seconds.
 double TreeCpuSeconds(pid_t root);
 
-// Context switches, voluntary and not, of every thread of the whole tree,
-// by thread.
+// Context switches, voluntary and not, of every thread of one process, and
+// of the whole tree, by thread.
+std::map<pid_t, long> ContextSwitches(pid_t pid);
 std::map<pid_t, long> TreeContextSwitches(pid_t root);
 
 // The context switches from one count to a later one: those of the threads
@@ -57,5 +59,13 @@ long SwitchesBetween(const std::map<pid_t, long>& earlier, const std::map<pid_t,
 
 // Whether the process maps a file whose path contains the text.
 bool MapsFile(pid_t pid, const std::string& text);
+
+// The fields of /proc/PID/status by name ("NoNewPrivs", "RssAnon" ...), their
+// values as written there ("1", "1024 kB"); empty when the process has gone.
+std::map<std::string, std::string> ProcessStatus(pid_t pid);
+
+// The inode of one of the process's namespaces ("mnt", "user" ...), 0 when
+// it cannot be read.
+ino_t Namespace(pid_t pid, const std::string& kind);
 
 }  // namespace marvolt::test

@@ -1,5 +1,7 @@
 #include "WebBrowser.h"
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -7,6 +9,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include <glibmm/main.h>
@@ -39,14 +42,48 @@ std::string HelperPath() {
     return {};
 }
 
+// What the helper's process needs before it runs, prepared beforehand: in
+// the forked child only async-signal-safe calls are allowed.
+struct THelperSetup {
+    pid_t Calculator = getpid();
+    bool Root = geteuid() == 0;
+    std::string UserMap = "1000 " + std::to_string(geteuid()) + " 1";
+    std::string GroupMap = "1000 " + std::to_string(getegid()) + " 1";
+};
+
+bool WriteProcFile(const char* path, const std::string& text) {
+    const int file = open(path, O_WRONLY | O_CLOEXEC);
+    const bool written =
+        file >= 0 && write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (file >= 0) close(file);
+    return written;
+}
+
+// The engine's sandbox (bubblewrap) leaves uid 0 all its capabilities, and
+// the engine gives no way to tell it otherwise.  A calculator run as root
+// therefore starts the helper as uid 1000 of a user namespace of its own,
+// mapped to root outside: the helper keeps root's files and its connections
+// to the display and the session bus, but holds no capability, and the
+// sandbox confines the web process as it does for any user.  Where no user
+// namespace can be made, the helper starts as root and shows no page.
+void LeaveRoot(const THelperSetup& setup) {
+    if (!setup.Root || unshare(CLONE_NEWUSER) != 0) return;
+    if (!WriteProcFile("/proc/self/uid_map", setup.UserMap) ||
+        !WriteProcFile("/proc/self/setgroups", "deny") ||
+        !WriteProcFile("/proc/self/gid_map", setup.GroupMap))
+        _exit(127);
+}
+
 // In the helper's process before it runs: it leads a process group of its
 // own, which the web engine's processes join, and it dies with the
 // calculator, also when the calculator is killed.  A calculator that died
 // before this took hold wants no strip.
-void HelperChildSetup(gpointer calculator) {
+void HelperChildSetup(gpointer data) {
+    const auto& setup = *static_cast<const THelperSetup*>(data);
     setpgid(0, 0);
+    LeaveRoot(setup);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != *static_cast<pid_t*>(calculator)) _exit(127);
+    if (getppid() != setup.Calculator) _exit(127);
 }
 
 }  // namespace
@@ -152,14 +189,14 @@ void TWebBrowser::Start() {
     const std::string socket = std::to_string(Socket->get_id());
     char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(socket.c_str()),
                     const_cast<char*>(Address.c_str()), nullptr};
-    static pid_t calculator = getpid();
+    THelperSetup setup;
     // The helper's plug goes on the display the calculator opened, also
     // when that is not the one the environment names (--display).
     char** environment = g_environ_setenv(g_get_environ(), "DISPLAY",
                                           gdk_display_get_name(get_display()->gobj()), TRUE);
     GError* error = nullptr;
     const bool spawned = g_spawn_async(nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD,
-                                       HelperChildSetup, &calculator, &Helper, &error);
+                                       HelperChildSetup, &setup, &Helper, &error);
     g_strfreev(environment);
     if (!spawned) {
         g_warning("The web strip's helper did not start: %s", error->message);

@@ -10,7 +10,8 @@
 //   and its whole tree.
 // - Idle, all running at once for 30 s: wake-ups (context switches of every
 //   thread of the tree) per second and processor time.
-// - The calculator with its strip's page shown: each process of the tree.
+// - The calculator with its strip's page shown: each process of the tree,
+//   its memory and its wake-ups over a minute with the page standing still.
 // It prints the figures and whether the aims are met; it fails only when a
 // program cannot be measured.
 //
@@ -51,6 +52,7 @@ constexpr auto MemoryAfter = 3s;
 constexpr auto IdleSettle = 5s;
 constexpr auto IdleSpan = 30s;
 constexpr auto PageSettle = 5s;
+constexpr auto PageIdleSpan = 60s;
 constexpr auto WindowTimeout = 20s;
 
 // The page the strip shows while the tree's memory is measured.
@@ -255,12 +257,20 @@ std::vector<TIdle> Idle(TScreen& screen, const std::vector<TSubject>& subjects) 
     return idle;
 }
 
+// The calculator with its strip's page shown.
+struct TPageShown {
+    std::vector<TProcessMemory> Tree;  // empty when the strip asked for no page
+    int Requests = 0;
+    std::vector<double> WakeUps;  // per second, by process of Tree
+    double TreeWakeUps = 0;       // per second, the whole tree
+};
+
 // The calculator's tree once the strip has shown the page: from PageSettle
 // after the page was served, sampled every half second until it grows by
-// less than 1 % in two seconds (at most 10 s more).  Empty when the strip
-// asks for no page within 30 s.
-std::vector<TProcessMemory> TreeWithPage(TScreen& screen, const std::string& marvolt,
-                                         int& requests) {
+// less than 1 % in two seconds (at most 10 s more); then the wake-ups of each
+// process over PageIdleSpan.  No tree when the strip asks for no page within
+// 30 s.
+TPageShown WithPage(TScreen& screen, const std::string& marvolt) {
     TLoopbackServer server(200, Page);
     const auto program =
         screen.Start({"Marvolt", marvolt, {{"MARVOLT_STRIP_URL", server.Url("/marvolt.php")}}});
@@ -269,15 +279,30 @@ std::vector<TProcessMemory> TreeWithPage(TScreen& screen, const std::string& mar
     if (!served) return {};
     std::this_thread::sleep_until(*served + PageSettle);
     std::vector<long> totals;
-    auto tree = TreeMemory(program->Pid());
+    TPageShown shown;
+    shown.Tree = TreeMemory(program->Pid());
     for (const auto end = Clock::now() + 10s; Clock::now() < end;) {
-        totals.push_back(Total(tree).PssKb);
+        totals.push_back(Total(shown.Tree).PssKb);
         if (totals.size() > 4 && totals.back() < totals[totals.size() - 5] * 1.01) break;
         std::this_thread::sleep_for(500ms);
-        tree = TreeMemory(program->Pid());
+        shown.Tree = TreeMemory(program->Pid());
     }
-    requests = server.Requests();
-    return tree;
+    shown.Requests = server.Requests();
+
+    std::vector<std::map<pid_t, long>> switches;
+    for (const auto& process : shown.Tree) switches.push_back(ContextSwitches(process.Pid));
+    const auto treeSwitches = TreeContextSwitches(program->Pid());
+    const auto from = Clock::now();
+    std::this_thread::sleep_for(PageIdleSpan);
+    const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+    for (std::size_t i = 0; i < shown.Tree.size(); ++i)
+        shown.WakeUps.push_back(
+            static_cast<double>(SwitchesBetween(switches[i], ContextSwitches(shown.Tree[i].Pid))) /
+            seconds);
+    shown.TreeWakeUps =
+        static_cast<double>(SwitchesBetween(treeSwitches, TreeContextSwitches(program->Pid()))) /
+        seconds;
+    return shown;
 }
 
 // The last minute's load average: other work on the machine stretches the
@@ -401,26 +426,29 @@ int main(int argc, char* argv[]) {
             std::printf("  %-20s %14.1f %10.2f %%\n", subjects[i].Label.c_str(), idle[i].WakeUps,
                         idle[i].Cpu);
 
-        int requests = 0;
-        const auto page = TreeWithPage(screen, marvolt, requests);
+        const auto shown = WithPage(screen, marvolt);
+        const auto& page = shown.Tree;
         TMemory strip;
         if (page.empty()) {
             std::printf(
                 "\nMarvolt with its strip's page shown: not measured, no page request"
                 " within 30 s.\n");
         } else {
-            std::printf("\nMarvolt with its strip's page shown (%d request%s), MB\n", requests,
-                        requests == 1 ? "" : "s");
-            std::printf("  %-24s %8s %10s %12s\n", "", "PID", "PSS", "unshared");
-            for (const auto& process : page)
-                std::printf("  %-24s %8d %10.1f %12.1f\n", process.Name.c_str(), process.Pid,
-                            Mb(process.PssKb), Mb(process.UnsharedKb));
+            std::printf(
+                "\nMarvolt with its strip's page shown (%d request%s): MB, and wake-ups per"
+                " second over %.0f s with the page standing still\n",
+                shown.Requests, shown.Requests == 1 ? "" : "s",
+                std::chrono::duration<double>(PageIdleSpan).count());
+            std::printf("  %-24s %8s %10s %12s %12s\n", "", "PID", "PSS", "unshared", "wake-ups/s");
+            for (std::size_t i = 0; i < page.size(); ++i)
+                std::printf("  %-24s %8d %10.1f %12.1f %12.2f\n", page[i].Name.c_str(), page[i].Pid,
+                            Mb(page[i].PssKb), Mb(page[i].UnsharedKb), shown.WakeUps[i]);
             strip = Total({page.begin() + 1, page.end()});
             const auto whole = Total(page);
             std::printf("  %-24s %8s %10.1f %12.1f\n", "the strip's processes", "", Mb(strip.PssKb),
                         Mb(strip.UnsharedKb));
-            std::printf("  %-24s %8s %10.1f %12.1f\n", "whole tree", "", Mb(whole.PssKb),
-                        Mb(whole.UnsharedKb));
+            std::printf("  %-24s %8s %10.1f %12.1f %12.2f\n", "whole tree", "", Mb(whole.PssKb),
+                        Mb(whole.UnsharedKb), shown.TreeWakeUps);
         }
 
         std::printf("\nAims:\n");
@@ -443,6 +471,10 @@ int main(int argc, char* argv[]) {
                 Format("%.1f vs %.1f MB", Mb(page.front().PssKb), Mb(ownPss[Galculator].Median)));
         Aim("idle wake-ups <= galculator's", idle[0].WakeUps <= idle[Galculator].WakeUps,
             Format("%.1f vs %.1f per s", idle[0].WakeUps, idle[Galculator].WakeUps));
+        if (!page.empty())
+            Aim("wake-ups with the page shown <= 2 per second, whole tree", shown.TreeWakeUps <= 2,
+                Format("%.2f per s (galculator idle: %.1f)", shown.TreeWakeUps,
+                       idle[Galculator].WakeUps));
     } catch (const std::exception& error) {
         std::cerr << "desktop_bench: " << error.what() << "\n";
         return 1;

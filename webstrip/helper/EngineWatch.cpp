@@ -1,7 +1,13 @@
-// The engine's processes, watched from outside.
+// The strip's processes, watched from outside.
 #include "EngineWatch.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 // glibc 2.36 declares the pidfd calls without C linkage for C++.
 extern "C" {
@@ -14,6 +20,8 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,134 +30,319 @@ namespace marvolt::strip {
 
 namespace {
 
-// The engine's check cannot stop a page that allocates within one long
-// script (its main loop does not run meanwhile), nor a fast one between two
-// checks.  This process therefore also watches the engine's processes from
-// outside, ten times a second, and ends one that grows past the limit: the
-// page is then unavailable.  The web process of a small page is about
-// 155 MB resident, most of it shared libraries.  The watch has a thread of
-// its own, so it goes on while the main loop is busy; it costs some 2 ms of
-// processor time a second.
-constexpr auto WatchInterval = std::chrono::milliseconds(100);
-constexpr unsigned WatchTicksPerSecond = 10;
-constexpr long ChildResidentLimitMB = 300;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
-// The same watch ends a page that keeps the processor busy (an endless
-// script, or work the strip has no use for): more than this share of one
-// core over the last ten seconds.  Loading and drawing the page take a
-// fraction of that, and the engine itself notices a page that does not
-// answer only when it is asked something (when the user points at it).
-constexpr std::size_t CpuWindowSeconds = 10;
-constexpr long CpuLimitPercent = 60;
+// One bound for the whole strip: this process and every process below it
+// (the engine's network process, its sandbox's processes and the web
+// process inside them) together.  The engine's own memory check sees only
+// the web process, and only between two scripts.
+//
+// Memory: what the processes hold of their own (anonymous and shared
+// memory), plus the files they map counted once, as the largest of them.
+// They all map the same libraries, which a sum of their resident sizes would
+// count once for each: some 300 MB before the page has done anything.  By
+// this count the strip with a small page holds about 190 MB.
+constexpr long MemoryLimitKb = 400 * 1024;
 
-// The engine starts its web and network processes as children of this
-// process, from its main thread; the kernel lists them in the main thread's
-// "children" file (on kernels without it, nothing is watched).
+// Processor time: the processes' threads running, or ready to run and
+// waiting for a processor, more than 60 % of the time of one core over any
+// 10 seconds: an endless script, or work the strip has no use for.  Counting
+// the waits keeps the bound as strict on a machine that other programs keep
+// busy, where a page gets less than it asks for.  Loading and drawing the
+// page take a fraction of it.
+constexpr auto BusyWindow = 10s;
+constexpr double BusyLimitShare = 0.6;
 
-std::vector<pid_t> Children() {
-    std::vector<pid_t> children;
-    gchar* text = nullptr;
-    const std::string path = "/proc/self/task/" + std::to_string(getpid()) + "/children";
-    if (!g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) return children;
-    for (char* cursor = text; *cursor;) {
-        char* end = nullptr;
-        const long pid = std::strtol(cursor, &end, 10);
-        if (end == cursor) break;
-        children.push_back(static_cast<pid_t>(pid));
-        cursor = end;
+// When to look.  The watch sleeps until some process of the tree has used a
+// slice of processor time since the last look (a timer on each process's
+// processor-time clock), or one has ended, so a strip that does nothing
+// wakes nothing.  Memory cannot grow without processor time, and by at most
+// some 4 MB per ms of it (the kernel clearing fresh pages): the slice is
+// what the tree has left below the limit at that pace, so a page passes the
+// limit by little more than it can take in the shortest slice.
+//
+// A new process is found at a look, and a process that starts another uses
+// little processor time to do so: after the tree has changed, the watch
+// also looks every 50 ms for 2 s, which finds the engine's processes as they
+// start, before they have a page.  Otherwise it looks after 10 s at the
+// latest.
+constexpr long GrowthKbPerCpuMs = 4 * 1024;
+constexpr long SliceFloorUs = 1000, SliceCeilingUs = 50'000;
+constexpr auto SettleTime = 2s;
+constexpr int SettlingSleepMs = 50, LongestSleepMs = 10'000;
+
+// A watch that cannot end the page through the main loop (this process's
+// own main loop too busy to come to it) ends the process after this long.
+constexpr auto MainLoopPatience = 5s;
+
+constexpr char WebProcessName[] = "WebKitWebProces";  // as /proc shortens it
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    close(file);
+    return text;
+}
+
+std::string ProcPath(pid_t pid, const char* file) {
+    return "/proc/" + std::to_string(pid) + "/" + file;
+}
+
+// A process's threads, by id.
+std::vector<std::string> Threads(pid_t pid) {
+    std::vector<std::string> threads;
+    if (DIR* tasks = opendir(ProcPath(pid, "task").c_str())) {
+        while (const dirent* task = readdir(tasks))
+            if (task->d_name[0] != '.') threads.emplace_back(task->d_name);
+        closedir(tasks);
     }
-    g_free(text);
+    return threads;
+}
+
+// The children of a process, started from any of its threads.
+std::vector<pid_t> Children(pid_t pid) {
+    std::vector<pid_t> children;
+    for (const std::string& thread : Threads(pid)) {
+        const std::string list = ReadFile(ProcPath(pid, "task/") + thread + "/children");
+        for (const char* cursor = list.c_str(); *cursor;) {
+            char* end = nullptr;
+            const long child = std::strtol(cursor, &end, 10);
+            if (end == cursor) break;
+            children.push_back(static_cast<pid_t>(child));
+            cursor = end;
+        }
+    }
     return children;
 }
 
-// Resident memory in MB, or -1 for a process that is gone.
-long ResidentMB(pid_t pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/statm";
-    FILE* file = std::fopen(path.c_str(), "re");
-    if (!file) return -1;
-    long size = 0, resident = -1;
-    if (std::fscanf(file, "%ld %ld", &size, &resident) != 2) resident = -1;
-    std::fclose(file);
-    return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+// How long a thread has run and waited to run, in ns, from its schedstat.
+long long BusyNs(pid_t pid, const std::string& thread) {
+    long long ran = 0, waited = 0;
+    std::sscanf(ReadFile(ProcPath(pid, "task/") + thread + "/schedstat").c_str(), "%lld %lld", &ran,
+                &waited);
+    return ran + waited;
 }
 
-// Processor time used so far in clock ticks, or -1 for a process that is gone.
-long CpuTicks(pid_t pid) {
-    gchar* text = nullptr;
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    if (!g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) return -1;
-    // The fields after the command name, which may hold spaces: state is
-    // the 3rd field of the line, utime the 14th and stime the 15th.
-    long user = -1, system = -1;
-    if (const char* rest = std::strrchr(text, ')'))
-        if (std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user,
-                        &system) != 2)
-            user = system = -1;
-    g_free(text);
-    return user < 0 ? -1 : user + system;
-}
-
-struct TWatched {
-    pid_t Pid;
-    int Handle;            // pidfd: signals reach this process, never a reused id
-    std::deque<long> Cpu;  // CpuTicks() once a second, the newest last
+// What the kernel says of a process in /proc/PID/status; Name is empty for
+// one that has gone.
+struct TStatus {
+    std::string Name;
+    long AnonKb = 0, FileKb = 0, ShmemKb = 0;
+    bool NoNewPrivileges = false, NoCapabilities = false;
 };
 
-// Ends a watched process and tells the main loop why.
-void EndWatched(const TWatched& child, TStrip& strip, const char* why) {
-    pidfd_send_signal(child.Handle, SIGKILL, nullptr, 0);
-    struct TReport {
-        TStrip& Strip;
-        const char* Why;
-    };
-    g_idle_add(
-        [](gpointer data) {
-            const auto* report = static_cast<TReport*>(data);
-            Unavailable(report->Strip, report->Why);
-            delete report;
-            return gboolean(G_SOURCE_REMOVE);
-        },
-        new TReport{strip, why});
+TStatus Status(pid_t pid) {
+    TStatus status;
+    const std::string text = ReadFile(ProcPath(pid, "status"));
+    for (std::size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
+        const char* at = text.c_str() + line;
+        if (text.find('\n', line) == std::string::npos) break;
+        char name[32] = "";
+        unsigned long long capabilities = 1;
+        if (std::sscanf(at, "Name:\t%31s", name) == 1) status.Name = name;
+        std::sscanf(at, "RssAnon: %ld", &status.AnonKb);
+        std::sscanf(at, "RssFile: %ld", &status.FileKb);
+        std::sscanf(at, "RssShmem: %ld", &status.ShmemKb);
+        if (std::strncmp(at, "NoNewPrivs:\t1", 13) == 0) status.NoNewPrivileges = true;
+        if (std::sscanf(at, "CapEff: %llx", &capabilities) == 1)
+            status.NoCapabilities = !capabilities;
+    }
+    return status;
 }
 
-// The watch's thread: runs until it has ended a process, or with this one.
-void Watch(TStrip& strip) {
-    std::vector<TWatched> watched;
-    for (unsigned tick = 0;; ++tick) {
-        std::this_thread::sleep_for(WatchInterval);
-        const bool second = tick % WatchTicksPerSecond == 0;
-        if (second) {
-            std::vector<TWatched> current;
-            for (pid_t pid : Children()) {
-                auto known = std::find_if(watched.begin(), watched.end(),
-                                          [pid](const TWatched& w) { return w.Pid == pid; });
-                if (known != watched.end()) {
-                    current.push_back(std::move(*known));
-                    known->Handle = -1;  // now held by `current`
-                } else if (const int handle = pidfd_open(pid, 0); handle >= 0) {
-                    current.push_back(TWatched{pid, handle, {}});
-                }
+// The engine starts its web process in its sandbox: no new privileges, no
+// capabilities, a file system (mount namespace) of its own.  Checked for each
+// web process, against an engine that started one without: true or false
+// when known, nothing while the process is still starting (its mount
+// namespace cannot be read yet).
+std::optional<bool> Confined(pid_t pid, const TStatus& status) {
+    if (!status.NoNewPrivileges || !status.NoCapabilities) return false;
+    const auto mounts = [](const std::string& path) {
+        struct stat namespaceFile = {};
+        return stat(path.c_str(), &namespaceFile) == 0 ? namespaceFile.st_ino : 0;
+    };
+    const ino_t own = mounts("/proc/self/ns/mnt"), its = mounts(ProcPath(pid, "ns/mnt"));
+    if (!own || !its) return std::nullopt;
+    return own != its;
+}
+
+struct TProcess {
+    pid_t Pid;
+    int Handle;  // pidfd, -1 for this process: signals reach it, never a reused id
+    timer_t Timer;
+    bool Checked = false;  // a web process found in the sandbox
+};
+
+// This process and the processes below it, with a timer on each one's
+// processor time that sends `signal` to the watch's thread.
+class TTree {
+public:
+    TTree(int signal, pid_t watchThread) : Signal(signal), WatchThread(watchThread) {
+        Add(getpid(), -1);
+    }
+    ~TTree() {
+        for (TProcess& process : Processes) Forget(process);
+    }
+    TTree(const TTree&) = delete;
+    TTree& operator=(const TTree&) = delete;
+
+    // Forgets the processes that have ended, finds the ones started since,
+    // and measures them: why the page must end, or nullptr.
+    const char* Look() {
+        const std::size_t before = Processes.size();
+        const auto ended = std::remove_if(Processes.begin(), Processes.end(), Ended);
+        std::for_each(ended, Processes.end(), Forget);
+        const bool gone = ended != Processes.end();
+        Processes.erase(ended, Processes.end());
+        std::map<std::string, long long> busy;  // by "process/thread"
+        for (std::size_t i = 0; i < Processes.size(); ++i) {
+            const pid_t pid = Processes[i].Pid;
+            for (const std::string& thread : Threads(pid)) {
+                const std::string id = std::to_string(pid) + "/" + thread;
+                busy[id] = BusyNs(pid, thread);
+                const auto last = ThreadBusyNs.find(id);
+                BusyTotalNs +=
+                    std::max(0LL, busy[id] - (last == ThreadBusyNs.end() ? 0 : last->second));
             }
-            for (const TWatched& gone : watched)
-                if (gone.Handle >= 0) close(gone.Handle);
-            watched = std::move(current);
+            for (const pid_t child : Children(pid))
+                if (std::none_of(Processes.begin(), Processes.end(),
+                                 [child](const TProcess& known) { return known.Pid == child; }))
+                    if (const int handle = pidfd_open(child, 0); handle >= 0) Add(child, handle);
         }
-        for (TWatched& child : watched) {
-            if (ResidentMB(child.Pid) > ChildResidentLimitMB) {
-                EndWatched(child, strip, "the page used too much memory");
-                return;
+        ThreadBusyNs = std::move(busy);
+        if (gone || Processes.size() != before) ChangedAt = Clock::now();
+
+        long ownKb = 0, filesKb = 0;
+        for (TProcess& process : Processes) {
+            const TStatus status = Status(process.Pid);
+            ownKb += status.AnonKb + status.ShmemKb;
+            filesKb = std::max(filesKb, status.FileKb);
+            if (!process.Checked && status.Name == WebProcessName) {
+                const auto confined = Confined(process.Pid, status);
+                if (confined == false) return "the web process is not in the sandbox";
+                process.Checked = confined.has_value();
             }
-            if (!second) continue;
-            const long ticks = CpuTicks(child.Pid);
-            if (ticks < 0) continue;
-            child.Cpu.push_back(ticks);
-            if (child.Cpu.size() <= CpuWindowSeconds) continue;
-            child.Cpu.pop_front();
-            const long used = child.Cpu.back() - child.Cpu.front();
-            if (used * 100 > CpuLimitPercent * sysconf(_SC_CLK_TCK) * long(CpuWindowSeconds)) {
-                EndWatched(child, strip, "the page kept the processor busy");
-                return;
-            }
+        }
+        const long memoryKb = ownKb + filesKb;
+        if (memoryKb > MemoryLimitKb) return "the page used too much memory";
+        SliceUs = std::clamp((MemoryLimitKb - memoryKb) * 1000 / GrowthKbPerCpuMs, SliceFloorUs,
+                             SliceCeilingUs);
+
+        const auto now = Clock::now();
+        BusySamples.emplace_back(now, BusyTotalNs);
+        while (BusySamples.front().first < now - BusyWindow) BusySamples.pop_front();
+        const auto windowNs = std::chrono::nanoseconds(BusyWindow).count();
+        if (BusyTotalNs - BusySamples.front().second > BusyLimitShare * windowNs)
+            return "the page kept the processor busy";
+        return nullptr;
+    }
+
+    // Each process's timer fires once it has used another slice.
+    void Arm() const {
+        itimerspec slice{};
+        slice.it_value.tv_nsec = SliceUs * 1000;
+        for (const TProcess& process : Processes) timer_settime(process.Timer, 0, &slice, nullptr);
+    }
+
+    // How long the watch may sleep unless a timer fires or a process ends.
+    int SleepMs() const {
+        return Clock::now() - ChangedAt < SettleTime ? SettlingSleepMs : LongestSleepMs;
+    }
+
+    // What the watch waits for: the timers' signals and the processes' ends.
+    std::vector<pollfd> Events(int signals) const {
+        std::vector<pollfd> events{{signals, POLLIN, 0}};
+        for (const TProcess& process : Processes)
+            if (process.Handle >= 0) events.push_back({process.Handle, POLLIN, 0});
+        return events;
+    }
+
+    // Every process below this one: they hold nothing worth keeping.
+    void KillBelow() const {
+        for (const TProcess& process : Processes)
+            if (process.Handle >= 0) pidfd_send_signal(process.Handle, SIGKILL, nullptr, 0);
+    }
+
+private:
+    void Add(pid_t pid, int handle) {
+        TProcess process{pid, handle, {}};
+        clockid_t clock{};
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = Signal;
+        event._sigev_un._tid = WatchThread;  // glibc 2.36 has no name for it
+        if (clock_getcpuclockid(pid, &clock) == 0 &&
+            timer_create(clock, &event, &process.Timer) == 0) {
+            Processes.push_back(process);
+        } else if (handle >= 0) {
+            close(handle);  // gone meanwhile
+        }
+    }
+
+    static bool Ended(const TProcess& process) {
+        pollfd end{process.Handle, POLLIN, 0};
+        return process.Handle >= 0 && poll(&end, 1, 0) > 0;
+    }
+
+    static void Forget(TProcess& process) {
+        timer_delete(process.Timer);
+        if (process.Handle >= 0) close(process.Handle);
+    }
+
+    const int Signal;
+    const pid_t WatchThread;
+    std::vector<TProcess> Processes;                                  // this process first
+    std::map<std::string, long long> ThreadBusyNs;                    // at the last look
+    long long BusyTotalNs = 0;                                        // since the watch started
+    std::deque<std::pair<Clock::time_point, long long>> BusySamples;  // of the last window
+    long SliceUs = SliceFloorUs;
+    Clock::time_point ChangedAt = Clock::now();
+};
+
+struct TReport {
+    TStrip& Strip;
+    const char* Why;
+};
+
+gboolean Report(gpointer data) {
+    const auto* report = static_cast<TReport*>(data);
+    Unavailable(report->Strip, report->Why);
+    delete report;
+    return G_SOURCE_REMOVE;
+}
+
+// The watch's thread: runs until it has ended the page, or with the process.
+void Watch(TStrip& strip) {
+    const int signal = SIGRTMIN;
+    sigset_t timers;
+    sigemptyset(&timers);
+    sigaddset(&timers, signal);
+    pthread_sigmask(SIG_BLOCK, &timers, nullptr);
+    const int signals = signalfd(-1, &timers, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signals < 0) {
+        g_main_context_invoke(nullptr, Report,
+                              new TReport{strip, "the strip's processes cannot be watched"});
+        return;
+    }
+    TTree tree(signal, gettid());
+    for (;;) {
+        if (const char* why = tree.Look()) {
+            tree.KillBelow();
+            g_main_context_invoke_full(nullptr, G_PRIORITY_HIGH, Report, new TReport{strip, why},
+                                       nullptr);
+            std::this_thread::sleep_for(MainLoopPatience);
+            g_message("Page unavailable: %s", why);
+            _exit(ExitUnavailable);
+        }
+        tree.Arm();
+        auto events = tree.Events(signals);
+        poll(events.data(), events.size(), tree.SleepMs());
+        signalfd_siginfo fired;
+        while (read(signals, &fired, sizeof fired) == sizeof fired) {
         }
     }
 }
@@ -162,9 +355,10 @@ void StartEngineWatch(TStrip& strip) {
 
 // The engine's processes end when this process closes its connections to
 // them, but one that is busy (a page in an endless script) would notice only
-// later: they hold nothing worth keeping, so they are ended at once.
+// later: they hold nothing worth keeping, so they are ended at once (the
+// sandbox's processes take theirs with them).
 void EndEngineProcesses() {
-    for (pid_t child : Children()) kill(child, SIGKILL);
+    for (pid_t child : Children(getpid())) kill(child, SIGKILL);
 }
 
 }  // namespace marvolt::strip

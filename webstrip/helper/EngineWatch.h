@@ -1,6 +1,7 @@
-// The engine's web and network processes, watched from outside: a page
-// that grows past the strip's memory limit, or keeps the processor busy,
-// is ended and shows as unavailable.
+// The strip's processes, watched from outside: when this process and the
+// processes below it together grow past the strip's memory limit, or keep
+// the processor busy, the engine's processes are ended and the page is
+// unavailable.
 #pragma once
 
 #include "Strip.h"

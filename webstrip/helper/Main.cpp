@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 #include <glib-unix.h>
 #include <gtk/gtkx.h>
@@ -80,7 +81,7 @@ gboolean StartView(gpointer data) {
     strip.View = NewView(strip);
     gtk_container_add(GTK_CONTAINER(strip.Plug), GTK_WIDGET(strip.View));
     gtk_widget_show(GTK_WIDGET(strip.View));
-    webkit_web_view_load_uri(strip.View, strip.Address);
+    LoadPage(strip.View, strip.Address);
     StartEngineWatch(strip);
     return G_SOURCE_REMOVE;
 }
@@ -131,6 +132,11 @@ int main(int argc, char** argv) {
     }
     strip.Address = argv[2];
 
+    // Never an unconfined page: without its sandbox the engine does not start.
+    if (std::string why; !SandboxCanStart(why)) {
+        g_message("Page unavailable: %s", why.c_str());
+        return ExitUnavailable;
+    }
     SetEngineEnvironment();
     // The strip is an X11 window inside the calculator's, whatever the session.
     gdk_set_allowed_backends("x11");

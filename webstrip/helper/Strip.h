@@ -9,9 +9,10 @@
 // navigate anywhere, open windows or dialogs, download, print, play or record
 // media, ask for permissions, keep anything on disk, take the keyboard or
 // reach the desktop's selections; a link the user clicks opens in the user's
-// own browser.  Whatever the page
-// does, it can only end up "unavailable": this process then exits and the
-// calculator shows its own message in the strip.
+// own browser.  The engine runs it in its sandbox, and one watch bounds the
+// memory and processor time of this process and every process below it.
+// Whatever the page does, it can only end up "unavailable": this process
+// then exits and the calculator shows its own message in the strip.
 //
 // The process ends with its parent: the calculator starts it with
 // PR_SET_PDEATHSIG, as the leader of a process group that the engine's web

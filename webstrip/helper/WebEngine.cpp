@@ -1,9 +1,16 @@
-// The web engine as the strip uses it: one page, nothing on disk, no GPU,
-// none of the features a page could reach the user's files, devices or
-// media framework with, and limits on its memory.
+// The web engine as the strip uses it: one page, in the engine's sandbox,
+// nothing on disk, no GPU, none of the features a page could reach the
+// user's files, devices or media framework with, and limits on its memory.
 #include "WebEngine.h"
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "PagePolicy.h"
 
@@ -31,7 +38,9 @@ constexpr double EnginePollSeconds = 30.0;
 // writes nothing, so the cache is off.  The strip never draws with the GPU,
 // so the engine's DMA-BUF renderer would only cost memory, and it gets no
 // render device (to look one up, the engine would start the graphics driver
-// in this process too).
+// in this process too).  The engine's monitor of the system's memory wakes
+// this process and the web process every second or so; the strip's own
+// watch bounds its memory.
 constexpr struct {
     const char* name;
     const char* value;
@@ -39,6 +48,7 @@ constexpr struct {
     {"MESA_SHADER_CACHE_DISABLE", "true"},
     {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
     {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null"},
+    {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"},
 };
 
 // Engine features the strip's page has no use for, by identifier; features
@@ -122,7 +132,7 @@ WebKitMemoryPressureSettings* NewMemorySettings(guint limitMB, double conservati
     return settings;
 }
 
-// One page, nothing on disk, no GPU, the limits above.
+// One page, sandboxed, nothing on disk, no GPU, the limits above.
 WebKitWebContext* NewContext() {
     // Only network processes started after this call get the settings.
     WebKitMemoryPressureSettings* network =
@@ -141,6 +151,8 @@ WebKitWebContext* NewContext() {
     g_object_unref(data);
     webkit_memory_pressure_settings_free(web);
 
+    // Before any web process exists: the page runs only in the sandbox.
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_set_spell_checking_enabled(context, FALSE);
     RefuseDownloads(context);
@@ -166,10 +178,34 @@ WebKitSettings* NewSettings() {
     return settings;
 }
 
+// The sandbox (bubblewrap) builds a user namespace of its own for the web
+// process: a child tries whether this process may make one.
+bool UserNamespacesWork(std::string& why) {
+    const pid_t child = fork();
+    if (child == 0) _exit(unshare(CLONE_NEWUSER) == 0 ? 0 : errno);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        why = std::string("cannot try the sandbox: ") + std::strerror(errno);
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    why = std::string("the sandbox needs user namespaces: ") +
+          std::strerror(WIFEXITED(status) ? WEXITSTATUS(status) : ECHILD);
+    return false;
+}
+
 }  // namespace
+
+bool SandboxCanStart(std::string& why) {
+    if (!UserNamespacesWork(why)) return false;
+    if (geteuid() == 0) why = "the sandbox would leave root its capabilities";
+    return geteuid() != 0;
+}
 
 void SetEngineEnvironment() {
     for (const auto& [name, value] : EngineEnvironment) setenv(name, value, 0);
+    // The engine's own way out of its sandbox stays closed.
+    unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
 }
 
 WebKitWebView* NewView(TStrip& strip) {
@@ -182,6 +218,30 @@ WebKitWebView* NewView(TStrip& strip) {
     gtk_widget_set_can_focus(GTK_WIDGET(view), FALSE);
     ConnectPagePolicy(view, strip);
     return view;
+}
+
+// In its sandbox the web process takes itself for a Flatpak application
+// and asks the desktop portal for real-time threads through the session bus,
+// which starts the portal; the page has no use for the bus at all.  The
+// engine gives its processes a bus only if the address is in the
+// environment when it starts them, from within the load.  This process
+// keeps its own connection, which the engine also asks for the
+// accessibility bus.  Other threads may read the environment meanwhile: the
+// variable is renamed in place, and back, rather than removed and added.
+// Called once.
+void LoadPage(WebKitWebView* view, const char* address) {
+    static std::string entry;  // the environment keeps a pointer to it
+    const char* bus = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    GDBusConnection* connection =
+        bus ? g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr) : nullptr;
+    if (bus) {
+        entry = std::string("DBUS_SESSION_BUS_ADDRESS=") + bus;
+        putenv(entry.data());
+        entry[0] = '_';
+    }
+    webkit_web_view_load_uri(view, address);
+    if (bus) entry[0] = 'D';
+    if (connection) g_object_unref(connection);
 }
 
 }  // namespace marvolt::strip

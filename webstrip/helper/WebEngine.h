@@ -1,9 +1,16 @@
 // The web engine as the strip uses it.
 #pragma once
 
+#include <string>
+
 #include "Strip.h"
 
 namespace marvolt::strip {
+
+// Whether the engine's sandbox can confine the page here: it needs user
+// namespaces, and a process that is not root (the sandbox would leave root
+// its capabilities).  When not, `why` says why, and the strip shows no page.
+bool SandboxCanStart(std::string& why);
 
 // The engine's settings from the environment; call before the toolkit
 // starts.  A value the user set stays.
@@ -11,5 +18,9 @@ void SetEngineEnvironment();
 
 // A view for the strip's one page, with the page's policy connected.
 WebKitWebView* NewView(TStrip& strip);
+
+// Loads the page.  The engine starts its processes meanwhile, and they get
+// no session bus.
+void LoadPage(WebKitWebView* view, const char* address);
 
 }  // namespace marvolt::strip

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,7 +36,10 @@ namespace {
 constexpr char PagePath[] = "/marvolt.php";
 constexpr int StripLeft = 10, StripTop = 452;
 constexpr std::uint32_t PageColour = 0x1f7a4d, White = 0xffffff;
-constexpr long StripMemoryLimitKb = 400 * 1024;
+// The strip's memory limit (all its processes, counted as MemoryKb does),
+// and what a page can add past it before the strip's watch looks again: a
+// few ms of processor time, at some 4 MB per ms.
+constexpr long StripMemoryLimitKb = 400 * 1024, StripOvershootKb = 32 * 1024;
 
 // The engine's processes, by their command names as /proc shortens them.
 constexpr char WebProcess[] = "WebKitWebProces";
@@ -81,14 +86,47 @@ Gtk::MessageDialog* ShownErrorBox() {
     return nullptr;
 }
 
-// The strip's processes this test program has: its helper and the engine's
-// processes the helper started.
-std::vector<TProcessMemory> StripProcesses() {
-    std::vector<TProcessMemory> strip;
+struct TStripProcess {
+    pid_t Pid;
+    std::string Name;  // as /proc shortens it
+};
+
+// The strip's processes this test program has: its helper first, then every
+// process below it.
+std::vector<TStripProcess> StripProcesses() {
+    std::vector<TStripProcess> strip;
     for (const pid_t child : ProcessTree(getpid()))
         if (ParentOf(child) == getpid() && CommandName(child) == "marvolt-strip")
-            for (const auto& process : TreeMemory(child)) strip.push_back(process);
+            for (const pid_t process : ProcessTree(child))
+                strip.push_back({process, CommandName(process)});
     return strip;
+}
+
+// The strip's memory as its watch counts it: what each process holds of its
+// own (anonymous and shared memory), plus the files they all map counted
+// once, as the largest of them.
+long MemoryKb(const std::vector<TStripProcess>& strip) {
+    long own = 0, files = 0;
+    for (const auto& process : strip) {
+        const auto status = ProcessStatus(process.Pid);
+        const auto kb = [&](const char* field) {
+            return status.contains(field) ? std::stol(status.at(field)) : 0L;
+        };
+        own += kb("RssAnon") + kb("RssShmem");
+        files = std::max(files, kb("RssFile"));
+    }
+    return own + files;
+}
+
+// Whether a web process runs in the engine's sandbox: no new privileges, no
+// capabilities, a mount namespace other than the helper's; nothing when it
+// has gone meanwhile.
+std::optional<bool> Sandboxed(pid_t process, pid_t helper) {
+    const auto status = ProcessStatus(process);
+    const ino_t mounts = Namespace(process, "mnt");
+    if (status.empty() || !mounts) return std::nullopt;
+    return status.at("NoNewPrivs") == "1" && status.at("CapEff") == "0000000000000000" &&
+           mounts != Namespace(helper, "mnt");
 }
 
 pid_t StripProcess(const std::string& name) {
@@ -398,6 +436,7 @@ struct THostile {
     std::vector<TStep> UserDoes = {};
     std::vector<std::pair<std::string, int>> Requests = {};
     std::size_t Opened = 0;
+    std::chrono::seconds Patience = std::chrono::seconds(10);  // until it shows or has ended
 };
 
 std::ostream& operator<<(std::ostream& out, const THostile& hostile) {
@@ -529,6 +568,15 @@ const THostile HostilePages[] = {
      true,
      {},
      {{"/frame.html", 1}, {"/elsewhere", 0}, {"/posted", 0}}},
+    {"FrameStorm",
+     {{PagePath, Html("<iframe id=f src=\"/frame.html\" style=\"display:none\"></iframe><script>"
+                      "onload=()=>{let i=0;setInterval(()=>{for(let k=0;k<200;k++)"
+                      "f.src='/next'+i+++'.html';},1)}</script>")}},
+     false,
+     {},
+     {},
+     0,
+     std::chrono::seconds(30)},
 };
 
 class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterface<THostile> {};
@@ -537,7 +585,8 @@ class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterf
 // keys typed while a page asks for text), nothing appears under the home,
 // download or cache folder and the user's own file stays as it was, no
 // window opens (also while the user works the page), the user's selection
-// stays theirs, and the strip's processes stay below their memory limit.
+// stays theirs, the strip's processes together stay within their memory
+// limit (the helper among them), and the web process runs in the sandbox.
 TEST_P(WebStripHostile, OnlyShowsItself) {
     const THostile& hostile = GetParam();
     TUserFile userFile;
@@ -547,21 +596,36 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     TLoopbackServer server(200, Page());
     for (const auto& [path, answer] : hostile.Answers) server.Answer(path, answer);
     long largestKb = 0;
-    const auto watchMemory = [&] {
-        for (const auto& process : StripProcesses()) largestKb = std::max(largestKb, process.RssKb);
+    std::set<pid_t> sandboxed, unconfined;  // web processes
+    auto watched = std::chrono::steady_clock::time_point();
+    const auto watchStrip = [&] {
+        // Seldom enough to leave the page the processor it asks for.
+        if (std::chrono::steady_clock::now() - watched < std::chrono::milliseconds(50)) return;
+        watched = std::chrono::steady_clock::now();
+        const auto strip = StripProcesses();
+        largestKb = std::max(largestKb, MemoryKb(strip));
+        for (const auto& process : strip) {
+            const auto inside = process.Name == WebProcess
+                                    ? Sandboxed(process.Pid, strip.front().Pid)
+                                    : std::nullopt;
+            if (inside) (*inside ? sandboxed : unconfined).insert(process.Pid);
+        }
     };
     ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
     Input().Key(XK_1);
-    EXPECT_TRUE(PumpUntil([&] {
-        watchMemory();
-        return hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable();
-    })) << (hostile.Shown ? "the page is not on screen" : "the strip shows no message");
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            watchStrip();
+            return hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable();
+        },
+        hostile.Patience))
+        << (hostile.Shown ? "the page is not on screen" : "the strip shows no message");
     // What the page does once loaded, and keys typed meanwhile.
     for (const KeySym key : {XK_2, XK_3, XK_4}) {
         Input().Key(key);
         PumpUntil(
             [&] {
-                watchMemory();
+                watchStrip();
                 return false;
             },
             std::chrono::milliseconds(300));
@@ -587,8 +651,10 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     EXPECT_TRUE(userSelection.OwnsBoth()) << "the page took the user's selection";
     EXPECT_EQ(others, std::vector<std::string>{}) << "the page opened a window";
     EXPECT_TRUE(ErrorBoxes().empty());
-    EXPECT_LE(largestKb, StripMemoryLimitKb)
-        << "a strip process grew to " << largestKb / 1024 << " MB";
+    EXPECT_LE(largestKb, StripMemoryLimitKb + StripOvershootKb)
+        << "the strip's processes grew to " << largestKb / 1024 << " MB together";
+    EXPECT_EQ(unconfined, std::set<pid_t>{}) << "a web process ran outside the sandbox";
+    EXPECT_TRUE(!hostile.Shown || !sandboxed.empty()) << "no web process seen in the sandbox";
     EXPECT_TRUE(hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable());
     EXPECT_EQ(server.Requests(PagePath), 1);
     TearDown();
