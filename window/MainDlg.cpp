@@ -153,12 +153,13 @@ Gtk::Widget& TMarvoltForm::FindComponent(const std::string& name) const {
 TMarvoltForm::TMarvoltForm(BaseObjectType* object, const Glib::RefPtr<Gtk::Builder>& builder)
     : Gtk::Window(object),
       Builder(builder),
-      OtherPanel(Component<Gtk::EventBox>("OtherPanel"), Component<Gtk::Layout>("OtherPanelClip"),
-                 Component<Gtk::Label>("OtherPanelCaption")),
+      OtherPanel(GTK_WIDGET(Component<Gtk::EventBox>("OtherPanel").gobj()),
+                 Component<Gtk::Layout>("OtherPanelClip").gobj(),
+                 Component<Gtk::Label>("OtherPanelCaption").gobj()),
       Image1(Component<Gtk::Image>("Image1")),
-      DisplayPanel(Component<Gtk::EventBox>("DisplayPanel"),
-                   Component<Gtk::Layout>("DisplayPanelClip"),
-                   Component<Gtk::Label>("DisplayPanelCaption")),
+      DisplayPanel(GTK_WIDGET(Component<Gtk::EventBox>("DisplayPanel").gobj()),
+                   Component<Gtk::Layout>("DisplayPanelClip").gobj(),
+                   Component<Gtk::Label>("DisplayPanelCaption").gobj()),
       Label1(Component<Gtk::Label>("Label1")),
       Label2(Component<Gtk::Label>("Label2")),
       PercentButton(Component<Gtk::Button>("PercentButton")),
@@ -182,15 +183,15 @@ TMarvoltForm::~TMarvoltForm() {
 void TMarvoltForm::SetWindowProperties() {
     namespace skin = marvolt::skin;
     set_title(Glib::get_application_name());
-    set_icon(skin::Icon());
+    gtk_window_set_icon(gobj(), skin::Icon().get());
     set_keep_above(true);
     const auto shape = skin::Shape();
-    shape_combine_region(shape);
-    input_shape_combine_region(shape);
+    gtk_widget_shape_combine_region(GTK_WIDGET(gobj()), shape.get());
+    gtk_widget_input_shape_combine_region(GTK_WIDGET(gobj()), shape.get());
     MoveToFirstPlace();
     ApplySkin();
-    DisplayPanel.Box.get_accessible()->set_name("main display");
-    OtherPanel.Box.get_accessible()->set_name("second display");
+    atk_object_set_name(gtk_widget_get_accessible(DisplayPanel.Box()), "main display");
+    atk_object_set_name(gtk_widget_get_accessible(OtherPanel.Box()), "second display");
 }
 
 void TMarvoltForm::MoveToFirstPlace() {
@@ -224,7 +225,7 @@ void TMarvoltForm::WireSignals() {
             [this, &button, face, place](const Cairo::RefPtr<Cairo::Context>& cr) {
                 if (button.get_state_flags() & Gtk::STATE_FLAG_ACTIVE) {
                     cr->translate(-place.x, -place.y);
-                    marvolt::skin::DrawPressed(cr->cobj(), SkinPicture->cobj(), face);
+                    marvolt::skin::DrawPressed(cr->cobj(), SkinPicture.get(), face);
                 }
                 return false;
             });
@@ -279,7 +280,7 @@ void TMarvoltForm::ScheduleRefresh() {
 
 void TMarvoltForm::ApplySkin() {
     SkinPicture = marvolt::skin::Surface(get_scale_factor());
-    Image1.set(SkinPicture);
+    gtk_image_set_from_surface(Image1.gobj(), SkinPicture.get());
 }
 
 void TMarvoltForm::FormCreate(Gtk::Widget&) {
@@ -525,14 +526,11 @@ bool TMarvoltForm::Guarded(F&& handler) {
 // While the box is open the window leaves the layer above the others, so
 // that it cannot hide the box, and takes no input (the box is modal).
 void TMarvoltForm::ShowErrorBox(const std::string& message) {
-    ErrorBox = marvolt::NewErrorBox(this, Glib::get_application_name(), message);
-    ErrorBox->signal_response().connect([this](int) {
-        ErrorBox->hide();
-        set_keep_above(true);
-    });
+    ErrorBox = marvolt::NewErrorBox(gobj(), Glib::get_application_name(), message);
+    g_signal_connect(ErrorBox.get(), "response", G_CALLBACK(ErrorBoxAnswered), this);
     set_keep_above(false);
     if (get_mapped()) {
-        ErrorBox->show();
+        gtk_widget_show(GTK_WIDGET(ErrorBox.get()));
         return;
     }
     // An error of the start-up comes before the window is shown: the box
@@ -540,6 +538,11 @@ void TMarvoltForm::ShowErrorBox(const std::string& message) {
     const auto waiting = std::make_shared<sigc::connection>();
     *waiting = signal_map().connect([this, waiting] {
         waiting->disconnect();
-        ErrorBox->show();
+        gtk_widget_show(GTK_WIDGET(ErrorBox.get()));
     });
+}
+
+void TMarvoltForm::ErrorBoxAnswered(GtkDialog* box, int, gpointer form) {
+    gtk_widget_hide(GTK_WIDGET(box));
+    static_cast<TMarvoltForm*>(form)->set_keep_above(true);
 }

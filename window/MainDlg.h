@@ -9,7 +9,6 @@
 #include <gtkmm/gesturemultipress.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 
 #include <memory>
@@ -17,6 +16,7 @@
 #include <utility>
 
 #include "Calculator.h"
+#include "Owned.h"
 #include "Panel.h"
 #include "WebBrowser.h"
 
@@ -109,10 +109,12 @@ private:
     void ShowErrorBox(const std::string& message);
 
     marvolt::TCalculator Calculator{*this};
-    std::unique_ptr<Gtk::MessageDialog> ErrorBox;
+    static void ErrorBoxAnswered(GtkDialog* box, int response, gpointer form);
+
+    marvolt::TWidget<GtkMessageDialog> ErrorBox;
     Glib::RefPtr<Gtk::GestureMultiPress> PressWatch;  // gives the keyboard back from the strip
     Glib::RefPtr<Gtk::GestureDrag> MoveDrag;          // moves the window by its picture
-    Cairo::RefPtr<Cairo::ImageSurface> SkinPicture;   // what Image1 shows, at the window's scale
+    marvolt::TSurface SkinPicture;                    // what Image1 shows, at the window's scale
     bool DragFromPicture = false;
     std::pair<double, double> DragStart;  // on the screen
 };

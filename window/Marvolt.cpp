@@ -75,7 +75,7 @@ TRequest ReadOptions(int& argc, char**& argv) {
 
 // The last-resort box for an error that escapes the start-up.
 int ApplicationError(const std::string& message) {
-    marvolt::NewErrorBox(nullptr, "Application Error", message)->run();
+    gtk_dialog_run(GTK_DIALOG(marvolt::NewErrorBox(nullptr, "Application Error", message).get()));
     return 1;
 }
 

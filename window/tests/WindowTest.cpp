@@ -78,14 +78,16 @@ TEST_F(WindowShape, ComponentsLieInTheirOrderAtTheirPlaces) {
     }
     EXPECT_FALSE(Form->get_window()->get_cursor()) << "the picture shows the hand pointer";
     EXPECT_EQ(Form->FindComponent("DisplayPanelCaption").get_accessible()->get_name(), "0");
-    EXPECT_EQ(Form->DisplayPanel.Box.get_accessible()->get_name(), "main display");
+    EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(Form->DisplayPanel.Box())),
+                 "main display");
     EXPECT_EQ(Form->FindComponent("cislo7").get_accessible()->get_name(), "7");
     EXPECT_EQ(Form->FindComponent("echange").get_accessible()->get_name(), "swap currencies");
-    const auto display = Form->DisplayPanel.Box.get_allocation();
+    const auto display = Glib::wrap(Form->DisplayPanel.Box())->get_allocation();
     EXPECT_TRUE(SameRectangle(display, Rectangle(88, 145, 113, 21)))
         << display.get_x() << "," << display.get_y() << " " << display.get_width() << "x"
         << display.get_height();
-    EXPECT_TRUE(SameRectangle(Form->OtherPanel.Box.get_allocation(), Rectangle(88, 192, 113, 21)));
+    EXPECT_TRUE(SameRectangle(Glib::wrap(Form->OtherPanel.Box())->get_allocation(),
+                              Rectangle(88, 192, 113, 21)));
     EXPECT_TRUE(SameRectangle(Form->WebBrowser1.get_allocation(), Rectangle(10, 452, 393, 38)));
     EXPECT_EQ(Form->Label1.get_allocation().get_x(), 86);
     EXPECT_EQ(Form->Label1.get_allocation().get_y(), 126);
