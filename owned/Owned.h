@@ -22,6 +22,12 @@ struct TReleaseWith {
 template <class T>
 using TRef = std::unique_ptr<T, TReleaseWith<g_object_unref>>;
 
+// One more reference to an object that others hold too.
+template <class T>
+TRef<T> AddRef(T* object) {
+    return TRef<T>(static_cast<T*>(g_object_ref(object)));
+}
+
 using TBytes = std::unique_ptr<GBytes, TReleaseWith<g_bytes_unref>>;
 using TSurface = std::unique_ptr<cairo_surface_t, TReleaseWith<cairo_surface_destroy>>;
 using TRegion = std::unique_ptr<cairo_region_t, TReleaseWith<cairo_region_destroy>>;

@@ -137,15 +137,6 @@ T& TMarvoltForm::Component(const std::string& name) const {
     return *component;
 }
 
-template <class T>
-T& TMarvoltForm::DerivedComponent(const std::string& name) const {
-    T* component = nullptr;
-    Builder->get_widget_derived(name, component);
-    if (!component)
-        throw std::runtime_error("The layout description has no component " + name + ".");
-    return *component;
-}
-
 Gtk::Widget& TMarvoltForm::FindComponent(const std::string& name) const {
     return Component<Gtk::Widget>(name);
 }
@@ -168,7 +159,7 @@ TMarvoltForm::TMarvoltForm(BaseObjectType* object, const Glib::RefPtr<Gtk::Build
       MinusButton(Component<Gtk::Button>("MinusButton")),
       PlusButton(Component<Gtk::Button>("PlusButton")),
       EqualButton(Component<Gtk::Button>("EqualButton")),
-      WebBrowser1(DerivedComponent<marvolt::TWebBrowser>("WebBrowser1")) {
+      WebBrowser1(Component<Gtk::EventBox>("WebBrowser1").gobj()) {
     MarvoltForm = this;
     SetWindowProperties();
     WireSignals();
@@ -293,7 +284,7 @@ void TMarvoltForm::FormCreate(Gtk::Widget&) {
 void TMarvoltForm::OnPress(int, double, double) {
     const GdkEvent* event = PressWatch->get_last_event(PressWatch->get_current_sequence());
     GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
-    GtkWidget* strip = GTK_WIDGET(WebBrowser1.gobj());
+    GtkWidget* strip = WebBrowser1.Box();
     if (target && target != strip && !gtk_widget_is_ancestor(target, strip))
         WebBrowser1.GiveBackFocus();
 }

@@ -42,8 +42,6 @@ private:
 
     template <class T>
     T& Component(const std::string& name) const;
-    template <class T>
-    T& DerivedComponent(const std::string& name) const;
 
 public:
     // The components that the handlers use by name.
@@ -59,7 +57,7 @@ public:
     Gtk::Button& MinusButton;
     Gtk::Button& PlusButton;
     Gtk::Button& EqualButton;
-    marvolt::TWebBrowser& WebBrowser1;
+    marvolt::TWebBrowser WebBrowser1;
 
     // Handlers.
     void FormCreate(Gtk::Widget& Sender);

@@ -147,8 +147,9 @@ protected:
     }
 
     bool ShowsUnavailable() const {
-        const auto* message = dynamic_cast<const Gtk::Label*>(Form->WebBrowser1.get_child());
-        return message && message->get_mapped() && message->get_text() == StripUnavailableText;
+        GtkWidget* message = gtk_bin_get_child(GTK_BIN(Form->WebBrowser1.Box()));
+        return GTK_IS_LABEL(message) && gtk_widget_get_mapped(message) &&
+               gtk_label_get_text(GTK_LABEL(message)) == std::string(StripUnavailableText);
     }
 
     // The click goes to the page's process, not to this one.

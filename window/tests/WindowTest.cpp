@@ -88,7 +88,8 @@ TEST_F(WindowShape, ComponentsLieInTheirOrderAtTheirPlaces) {
         << display.get_height();
     EXPECT_TRUE(SameRectangle(Glib::wrap(Form->OtherPanel.Box())->get_allocation(),
                               Rectangle(88, 192, 113, 21)));
-    EXPECT_TRUE(SameRectangle(Form->WebBrowser1.get_allocation(), Rectangle(10, 452, 393, 38)));
+    EXPECT_TRUE(SameRectangle(Glib::wrap(Form->WebBrowser1.Box())->get_allocation(),
+                              Rectangle(10, 452, 393, 38)));
     EXPECT_EQ(Form->Label1.get_allocation().get_x(), 86);
     EXPECT_EQ(Form->Label1.get_allocation().get_y(), 126);
     EXPECT_EQ(Form->Label2.get_allocation().get_y(), 173);
@@ -258,8 +259,8 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         // A user's drag comes once the window is up, its strip settled.
-        ASSERT_TRUE(
-            PumpUntil([this] { return dynamic_cast<Gtk::Label*>(Form->WebBrowser1.get_child()); }));
+        ASSERT_TRUE(PumpUntil(
+            [this] { return GTK_IS_LABEL(gtk_bin_get_child(GTK_BIN(Form->WebBrowser1.Box()))); }));
     }
 };
 
