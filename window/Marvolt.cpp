@@ -128,8 +128,9 @@ int main(int argc, char* argv[]) {
         return ApplicationError(error.what());
     }
     instance.OnLaterStart([&form] { form->PresentOnScreen(); });
-    form->signal_hide().connect([] { gtk_main_quit(); });
-    form->show();
+    // Closed, the window hides; the form and its window go when main returns.
+    g_signal_connect(form->Window(), "hide", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_widget_show(GTK_WIDGET(form->Window()));
     gtk_main();
     return 0;
 }
