@@ -6,9 +6,7 @@
 // Exit code 0 after a normal end, 1 when there is no display or the
 // start-up fails, 2 for an option it does not know.
 
-#include <glibmm/miscutils.h>
 #include <gtk/gtk.h>
-#include <gtkmm/main.h>
 
 #include <filesystem>
 #include <iostream>
@@ -51,21 +49,19 @@ TRequest ReadOptions(int& argc, char**& argv) {
         {"version", 0, 0, G_OPTION_ARG_NONE, &version, nullptr, nullptr},
         {},
     };
-    GOptionContext* context = g_option_context_new(nullptr);
+    g_autoptr(GOptionContext) context = g_option_context_new(nullptr);
     g_option_context_set_help_enabled(context, FALSE);
     g_option_context_add_main_entries(context, entries, nullptr);
     g_option_context_add_group(context, gtk_get_option_group(FALSE));
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename() : "marvolt";
     const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
-    g_option_context_free(context);
     if (parsed && argc > 1 && !help && !version)
         g_set_error(&error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE, "Unexpected argument %s",
                     argv[1]);
     if (error) {
         std::cerr << program << ": " << error->message << "\nTry \"" << program
                   << " --help\" for more information.\n";
-        g_error_free(error);
         return TRequest::Refused;
     }
     if (help) return TRequest::Help;
@@ -111,9 +107,8 @@ int main(int argc, char* argv[]) {
     }
     marvolt::TSingleInstance instance(gdk_display_get_default());
     if (!instance.First()) return 0;
-    Glib::set_application_name(title);
+    g_set_application_name(title.c_str());
     gdk_set_program_class(title.c_str());
-    Gtk::Main::init_gtkmm_internals();
     std::unique_ptr<TMarvoltForm> form;
     try {
         // The theme changes the environment for a moment: while the process
@@ -123,8 +118,6 @@ int main(int argc, char* argv[]) {
         marvolt::InitDecimalMark();
         form = TMarvoltForm::Create();
     } catch (const std::exception& error) {
-        return ApplicationError(error.what());
-    } catch (const Glib::Exception& error) {
         return ApplicationError(error.what());
     }
     instance.OnLaterStart([&form] { form->PresentOnScreen(); });
