@@ -5,11 +5,11 @@ JOBS ?= 2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Every Debian package the build, the tests and the other targets need.
-BUILD_PKGS   := cmake g++ make pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev fonts-liberation
+BUILD_PKGS   := cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev fonts-liberation
 TEST_PKGS    := libgtest-dev libgmock-dev libsoup-3.0-dev libxtst-dev xvfb xauth openbox xdotool \
                 x11-utils imagemagick clang-format dbus-daemon
 FUZZ_PKGS    := clang libclang-rt-dev
-BENCH_PKGS   := libbenchmark-dev galculator x11-apps
+BENCH_PKGS   := libbenchmark-dev galculator x11-apps libgtkmm-3.0-dev
 PACKAGE_PKGS := dpkg-dev
 SKIN_PKGS    := python3-cairo fonts-dejavu-core librsvg2-bin
 
