@@ -54,6 +54,7 @@ public:
     GPid HelperProcess() const { return Helper; }
 
 private:
+    // The signals' and sources' handlers: each forwards to the strip's member.
     static gboolean DrawWhite(GtkWidget* box, cairo_t* cr, gpointer strip);
     static void Mapped(GtkWidget* box, gpointer strip);
     static gboolean KeepKey(GtkWidget* box, GdkEventKey* event, gpointer strip);

@@ -143,9 +143,10 @@ private:
     bool Guarded(F&& handler);
     void ShowErrorBox(const std::string& message);
 
-    // The members go in the reverse of this order.  The window goes before
-    // the rest, with its widgets and every handler connected to them, but
-    // after its gestures, which watch it.
+    // The members go in the reverse of this order: the gestures, which watch
+    // the window; then the window, with its widgets and every handler
+    // connected to them, while the sources, the strip and the calculator
+    // those handlers reach are still here; then the rest.
     marvolt::TRef<GtkBuilder> Builder;
     std::vector<TArea> Areas;  // never grows once built: the handlers hold its elements
     marvolt::TPanel OtherPanel;
