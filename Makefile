@@ -5,14 +5,14 @@ JOBS ?= 2
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Every Debian package the build, the tests and the other targets need.
-BUILD_PKGS   := cmake g++ make pkg-config dpkg-dev libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
+BUILD_PKGS   := cmake g++ make pkg-config dpkg-dev libgtk-3-dev libwebkit2gtk-4.1-dev \
                 fonts-liberation
 # The web engine's sandbox, which the strip needs to show its page.
 RUN_PKGS     := bubblewrap xdg-dbus-proxy
 TEST_PKGS    := libgtest-dev libgmock-dev libsoup-3.0-dev libxtst-dev xvfb xauth openbox xdotool \
                 x11-utils imagemagick clang-format dbus-daemon man-db
 FUZZ_PKGS    := clang libclang-rt-dev
-BENCH_PKGS   := libbenchmark-dev galculator x11-apps
+BENCH_PKGS   := libbenchmark-dev galculator x11-apps libgtkmm-3.0-dev
 PACKAGE_PKGS := lintian
 SKIN_PKGS    := python3-cairo fonts-dejavu-core librsvg2-bin
 # The translations: msgfmt and the metainfo's rules to build them, the

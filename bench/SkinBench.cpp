@@ -2,9 +2,6 @@
 // makes them from what it prepared when it was built, next to reading the
 // committed bitmap and finding the shape in it at start (its peer: what the
 // program did before).  The fastest of many runs of each, interleaved.
-#include <cairomm/region.h>
-#include <cairomm/surface.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,16 +27,19 @@ std::vector<std::uint8_t> Bitmap() {
 // copy of the pixels into a surface.
 void FromBitmap(const std::vector<std::uint8_t>& file) {
     const TBitmap picture = ReadBitmap(file.data(), file.size());
-    std::vector<Cairo::RectangleInt> runs;
+    std::vector<cairo_rectangle_int_t> runs;
     for (const TRun& run : ShownRuns(picture, KeyColour, picture.Width, picture.Height))
         runs.push_back({run.X, run.Y, run.Width, 1});
-    const auto shape = Cairo::Region::create(runs);
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, picture.Width, picture.Height);
+    const marvolt::TRegion shape(
+        cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size())));
+    const marvolt::TSurface surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.Width, picture.Height));
+    unsigned char* pixels = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < picture.Height; ++y)
-        std::copy_n(
-            &picture.Pixels[std::size_t(y) * picture.Width], picture.Width,
-            reinterpret_cast<std::uint32_t*>(surface->get_data() + y * surface->get_stride()));
-    surface->mark_dirty();
+        std::copy_n(&picture.Pixels[std::size_t(y) * picture.Width], picture.Width,
+                    reinterpret_cast<std::uint32_t*>(pixels + y * stride));
+    cairo_surface_mark_dirty(surface.get());
 }
 
 void Prepared() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <memory>
 
 #include <glib.h>
 
@@ -31,19 +30,13 @@ constexpr glong ShownLength = 80;
 // The address as a message shows it: valid text, no control characters,
 // and at most ShownLength characters, cut with an ellipsis.
 std::string ShownAddress(const std::string& address) {
-    gchar* valid = g_utf8_make_valid(address.c_str(), static_cast<gssize>(address.size()));
+    g_autofree gchar* valid =
+        g_utf8_make_valid(address.c_str(), static_cast<gssize>(address.size()));
     for (gchar* c = valid; *c; ++c)
         if (static_cast<unsigned char>(*c) < ' ' || *c == 0x7f) *c = '?';
-    std::string shown;
-    if (g_utf8_strlen(valid, -1) > ShownLength) {
-        gchar* start = g_utf8_substring(valid, 0, ShownLength - 1);
-        shown = std::string(start) + "\u2026";
-        g_free(start);
-    } else {
-        shown = valid;
-    }
-    g_free(valid);
-    return shown;
+    if (g_utf8_strlen(valid, -1) <= ShownLength) return valid;
+    g_autofree gchar* start = g_utf8_substring(valid, 0, ShownLength - 1);
+    return std::string(start) + "\u2026";
 }
 
 }  // namespace
@@ -57,27 +50,20 @@ void CheckStripAddress(const std::string& address) {
     if (address.empty()) throw EStripAddressError(_("The web strip has no page address"));
     // The message shows the address, and the port where that is the problem.
     const auto fail = [&](const char* message, int port = 0) {
-        gchar* text = g_strdup_printf(message, ShownAddress(address).c_str(), port);
-        const std::string refusal = text;
-        g_free(text);
+        g_autofree gchar* refusal = g_strdup_printf(message, ShownAddress(address).c_str(), port);
         throw EStripAddressError(refusal);
     };
     if (std::any_of(address.begin(), address.end(),
                     [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
         fail(_("The web strip's page address \"%s\" contains a space or a control character"));
-    GError* error = nullptr;
-    const std::unique_ptr<GUri, decltype(&g_uri_unref)> uri(
-        g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, &error), &g_uri_unref);
-    if (!uri) {
-        g_error_free(error);
-        fail(_("The web strip's page address \"%s\" is not a valid address"));
-    }
-    const char* scheme = g_uri_get_scheme(uri.get());
+    g_autoptr(GUri) uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!uri) fail(_("The web strip's page address \"%s\" is not a valid address"));
+    const char* scheme = g_uri_get_scheme(uri);
     if (g_ascii_strcasecmp(scheme, "http") != 0 && g_ascii_strcasecmp(scheme, "https") != 0)
         fail(_("The web strip's page address \"%s\" is not an http or https address"));
-    const char* host = g_uri_get_host(uri.get());
+    const char* host = g_uri_get_host(uri);
     if (!host || !*host) fail(_("The web strip's page address \"%s\" names no host"));
-    const int port = g_uri_get_port(uri.get());
+    const int port = g_uri_get_port(uri);
     if (port == 0)
         fail(_("The web strip's page address \"%s\" names port 0, which no server listens on"));
     if (std::binary_search(RefusedPorts.begin(), RefusedPorts.end(), port))

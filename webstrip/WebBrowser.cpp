@@ -12,10 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include <glibmm/main.h>
-#include <glibmm/markup.h>
-#include <gtkmm/socket.h>
-#include <gtkmm/window.h>
+#include <gtk/gtkx.h>
 
 #include "Fonts.h"
 #include "Translation.h"
@@ -86,44 +83,32 @@ void HelperChildSetup(gpointer data) {
     if (getppid() != setup.Calculator) _exit(127);
 }
 
+TWebBrowser& Of(gpointer strip) {
+    return *static_cast<TWebBrowser*>(strip);
+}
+
 }  // namespace
 
-TWebBrowser::TWebBrowser() {
-    Init();
-}
-
-TWebBrowser::TWebBrowser(BaseObjectType* object, const Glib::RefPtr<Gtk::Builder>&)
-    : Gtk::EventBox(object) {
-    Init();
-}
-
-void TWebBrowser::Init() {
-    set_size_request(Width, Height);
-    Socket = std::make_unique<Gtk::Socket>();
-    Socket->set_size_request(Width, Height);
-    // The socket is no stop for the keyboard: the window would give it the
-    // first focus, and Tab would move into it, and keys would go to a page
-    // nobody clicked.  It takes the focus only when the plug asks for it,
-    // after a click into the page.
-    Socket->signal_focus().connect(
-        [this](Gtk::DirectionType) {
-            g_signal_stop_emission_by_name(Socket->gobj(), "focus");
-            return false;
-        },
-        false);
-    Socket->signal_plug_added().connect([this] { EmbedTimeout.disconnect(); });
-    Socket->signal_plug_removed().connect([this] {
-        ShowUnavailable();
-        return true;  // the socket goes with the message
-    });
-    Unavailable.set_markup("<span size=\"small\" foreground=\"#808080\">" +
-                           Glib::Markup::escape_text(_(StripUnavailableText)) + "</span>");
+TWebBrowser::TWebBrowser(GtkEventBox* box)
+    : StripBox(AddRef(box)),
+      Socket(HoldWidget(gtk_socket_new())),
+      Unavailable(HoldWidget(gtk_label_new(nullptr))) {
+    gtk_widget_set_size_request(Box(), Width, Height);
+    g_signal_connect(box, "draw", G_CALLBACK(DrawWhite), this);
+    g_signal_connect(box, "map", G_CALLBACK(Mapped), this);
+    g_signal_connect(box, "key-press-event", G_CALLBACK(KeepKey), this);
+    g_signal_connect(box, "key-release-event", G_CALLBACK(KeepKey), this);
+    gtk_widget_set_size_request(Socket.get(), Width, Height);
+    g_signal_connect(Socket.get(), "focus", G_CALLBACK(SocketFocus), this);
+    g_signal_connect(Socket.get(), "plug-added", G_CALLBACK(PlugAdded), this);
+    g_signal_connect(Socket.get(), "plug-removed", G_CALLBACK(PlugRemoved), this);
+    g_autofree gchar* message = g_markup_printf_escaped(
+        "<span size=\"small\" foreground=\"#808080\">%s</span>", _(StripUnavailableText));
+    gtk_label_set_markup(GTK_LABEL(Unavailable.get()), message);
 }
 
 TWebBrowser::~TWebBrowser() {
-    StartIdle.disconnect();
-    EmbedTimeout.disconnect();
-    SwapIdle.disconnect();
+    g_signal_handlers_disconnect_by_data(StripBox.get(), this);
     EndHelper();
 }
 
@@ -141,40 +126,57 @@ void TWebBrowser::Navigate(const std::string& url) {
 }
 
 void TWebBrowser::GiveBackFocus() {
-    if (!Socket->is_focus()) return;
-    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) window->unset_focus();
+    if (!gtk_widget_is_focus(Socket.get())) return;
+    GtkWidget* window = gtk_widget_get_toplevel(Box());
+    if (GTK_IS_WINDOW(window)) gtk_window_set_focus(GTK_WINDOW(window), nullptr);
 }
 
-bool TWebBrowser::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-    cr->set_source_rgb(1, 1, 1);
-    cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
-    cr->fill();
-    return Gtk::EventBox::on_draw(cr);
+// White under the socket or the message, which draw over it.
+gboolean TWebBrowser::DrawWhite(GtkWidget* box, cairo_t* cr, gpointer) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(box),
+                    gtk_widget_get_allocated_height(box));
+    cairo_fill(cr);
+    return FALSE;
 }
 
-void TWebBrowser::on_map() {
-    Gtk::EventBox::on_map();
-    ScheduleStart();
+void TWebBrowser::Mapped(GtkWidget*, gpointer strip) {
+    Of(strip).ScheduleStart();
 }
 
 // A key reaches the strip only from the page's socket: it goes no further,
 // so the window never sees keys typed into the page.
-bool TWebBrowser::on_key_press_event(GdkEventKey*) {
-    return true;
+gboolean TWebBrowser::KeepKey(GtkWidget*, GdkEventKey*, gpointer) {
+    return TRUE;
 }
 
-bool TWebBrowser::on_key_release_event(GdkEventKey*) {
-    return true;
+// The socket is no stop for the keyboard: the window would give it the
+// first focus, and Tab would move into it, and keys would go to a page
+// nobody clicked.  It takes the focus only when the plug asks for it,
+// after a click into the page.
+gboolean TWebBrowser::SocketFocus(GtkWidget* socket, GtkDirectionType, gpointer) {
+    g_signal_stop_emission_by_name(socket, "focus");
+    return FALSE;
+}
+
+void TWebBrowser::PlugAdded(GtkWidget*, gpointer strip) {
+    Of(strip).EmbedTimeout.Remove();
+}
+
+gboolean TWebBrowser::PlugRemoved(GtkWidget*, gpointer strip) {
+    Of(strip).ShowUnavailable();
+    return TRUE;  // the socket goes with the message
 }
 
 void TWebBrowser::ScheduleStart() {
-    if (Address.empty() || Started || StartIdle.connected() || !get_mapped()) return;
-    StartIdle = Glib::signal_idle().connect(
-        [this] {
-            Start();
-            return false;
-        },
-        Glib::PRIORITY_LOW);
+    if (Address.empty() || Started || StartIdle.Active() || !gtk_widget_get_mapped(Box())) return;
+    StartIdle = g_idle_add_full(G_PRIORITY_LOW, StartWhenIdle, this, nullptr);
+}
+
+gboolean TWebBrowser::StartWhenIdle(gpointer strip) {
+    Of(strip).StartIdle.Ended();
+    Of(strip).Start();
+    return G_SOURCE_REMOVE;
 }
 
 void TWebBrowser::Start() {
@@ -184,67 +186,71 @@ void TWebBrowser::Start() {
         g_warning("The web strip has no helper %s", HelperName);
         return ShowUnavailable();
     }
-    add(*Socket);
-    Socket->show();
-    const std::string socket = std::to_string(Socket->get_id());
+    gtk_container_add(GTK_CONTAINER(StripBox.get()), Socket.get());
+    gtk_widget_show(Socket.get());
+    const std::string socket = std::to_string(gtk_socket_get_id(GTK_SOCKET(Socket.get())));
     char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(socket.c_str()),
                     const_cast<char*>(Address.c_str()), nullptr};
     THelperSetup setup;
     // The helper's plug goes on the display the calculator opened, also
     // when that is not the one the environment names (--display).
-    char** environment = g_environ_setenv(g_get_environ(), "DISPLAY",
-                                          gdk_display_get_name(get_display()->gobj()), TRUE);
-    GError* error = nullptr;
-    const bool spawned = g_spawn_async(nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD,
-                                       HelperChildSetup, &setup, &Helper, &error);
-    g_strfreev(environment);
-    if (!spawned) {
+    g_auto(GStrv) environment = g_environ_setenv(
+        g_get_environ(), "DISPLAY", gdk_display_get_name(gtk_widget_get_display(Box())), TRUE);
+    g_autoptr(GError) error = nullptr;
+    if (!g_spawn_async(nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD, HelperChildSetup,
+                       &setup, &Helper, &error)) {
         g_warning("The web strip's helper did not start: %s", error->message);
-        g_error_free(error);
         Helper = 0;
         return ShowUnavailable();
     }
-    HelperWatch = g_child_watch_add(Helper, &TWebBrowser::HelperEnded, this);
-    EmbedTimeout = Glib::signal_timeout().connect_seconds(
-        [this] {
-            ShowUnavailable();
-            return false;
-        },
-        EmbedPatienceSeconds);
+    HelperWatch = g_child_watch_add(Helper, HelperEnded, this);
+    EmbedTimeout = g_timeout_add_seconds(EmbedPatienceSeconds, EmbedTimedOut, this);
+}
+
+gboolean TWebBrowser::EmbedTimedOut(gpointer strip) {
+    Of(strip).EmbedTimeout.Ended();
+    Of(strip).ShowUnavailable();
+    return G_SOURCE_REMOVE;
 }
 
 // However the helper ended, the page is not shown any more.
 void TWebBrowser::HelperEnded(GPid process, gint, gpointer strip) {
-    auto& self = *static_cast<TWebBrowser*>(strip);
     g_spawn_close_pid(process);
-    self.HelperWatch = 0;
-    self.ShowUnavailable();
+    Of(strip).HelperWatch.Ended();
+    Of(strip).ShowUnavailable();
 }
 
 // The socket goes outside its own signal handlers, and with the helper's
 // process group the web engine's processes and their memory.
 void TWebBrowser::ShowUnavailable() {
-    EmbedTimeout.disconnect();
-    if (SwapIdle.connected() || Unavailable.get_parent()) return;
-    SwapIdle = Glib::signal_idle().connect([this] {
-        EndHelper();
-        if (Socket->get_parent()) remove();
-        // The message speaks in the desktop's own font, whose configuration
-        // is read only now.
-        gtk_widget_set_font_map(GTK_WIDGET(Unavailable.gobj()), fonts::SystemFontMap());
-        add(Unavailable);
-        Unavailable.show();
-        return false;
-    });
+    EmbedTimeout.Remove();
+    if (SwapIdle.Active() || gtk_widget_get_parent(Unavailable.get())) return;
+    SwapIdle = g_idle_add(SwapWhenIdle, this);
+}
+
+gboolean TWebBrowser::SwapWhenIdle(gpointer strip) {
+    Of(strip).SwapIdle.Ended();
+    Of(strip).SwapToMessage();
+    return G_SOURCE_REMOVE;
+}
+
+void TWebBrowser::SwapToMessage() {
+    EndHelper();
+    if (gtk_widget_get_parent(Socket.get()))
+        gtk_container_remove(GTK_CONTAINER(StripBox.get()), Socket.get());
+    // The message speaks in the desktop's own font, whose configuration
+    // is read only now.
+    gtk_widget_set_font_map(Unavailable.get(), fonts::SystemFontMap());
+    gtk_container_add(GTK_CONTAINER(StripBox.get()), Unavailable.get());
+    gtk_widget_show(Unavailable.get());
 }
 
 // The helper's process group goes at once; a helper not yet reaped is
 // reaped here, where nothing will watch it any more.
 void TWebBrowser::EndHelper() {
     if (Helper > 0) kill(-Helper, SIGKILL);
-    if (HelperWatch) {
-        g_source_remove(HelperWatch);
-        HelperWatch = 0;
+    if (HelperWatch.Active()) {
+        HelperWatch.Remove();
         waitpid(Helper, nullptr, 0);
         g_spawn_close_pid(Helper);
     }

@@ -13,35 +13,31 @@
 // message in the strip, never an error, and never a second request.
 #pragma once
 
-#include <glib.h>
-#include <gtkmm/builder.h>
-#include <gtkmm/eventbox.h>
-#include <gtkmm/label.h>
+#include <gtk/gtk.h>
 
-#include <memory>
 #include <string>
 
+#include "Owned.h"
 #include "StripAddress.h"
-
-// The socket's header brings Xlib's macros along; it stays in the strip's own unit.
-namespace Gtk {
-class Socket;
-}
 
 namespace marvolt {
 
 // What the strip says when it shows no page, before it is translated.
 extern const char StripUnavailableText[];
 
-class TWebBrowser : public Gtk::EventBox {
+// The strip in the main window: an event box of the window's layout
+// description, which shows the page's socket or the message.  The strip
+// holds the box, whichever of the window and the strip goes first, and its
+// handlers on the box go with it.
+class TWebBrowser {
 public:
     static constexpr int Width = 393;
     static constexpr int Height = 38;
 
-    TWebBrowser();
-    // The strip in a window's layout description: an event box.
-    TWebBrowser(BaseObjectType* object, const Glib::RefPtr<Gtk::Builder>& builder);
-    ~TWebBrowser() override;
+    explicit TWebBrowser(GtkEventBox* box);
+    ~TWebBrowser();
+    TWebBrowser(const TWebBrowser&) = delete;
+    TWebBrowser& operator=(const TWebBrowser&) = delete;
 
     // Takes the page address and loads it once the strip is shown.  Throws
     // EStripAddressError for an address the strip cannot load (the strip
@@ -52,32 +48,41 @@ public:
     // until the user clicks into the page.
     void GiveBackFocus();
 
+    // The event box, which holds the socket or the message.
+    GtkWidget* Box() const { return GTK_WIDGET(StripBox.get()); }
+
     // The helper's process, 0 while none runs.
     GPid HelperProcess() const { return Helper; }
 
-protected:
-    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-    void on_map() override;
-    bool on_key_press_event(GdkEventKey* event) override;
-    bool on_key_release_event(GdkEventKey* event) override;
-
 private:
-    void Init();
+    // The signals' and sources' handlers: each forwards to the strip's member.
+    static gboolean DrawWhite(GtkWidget* box, cairo_t* cr, gpointer strip);
+    static void Mapped(GtkWidget* box, gpointer strip);
+    static gboolean KeepKey(GtkWidget* box, GdkEventKey* event, gpointer strip);
+    static gboolean SocketFocus(GtkWidget* socket, GtkDirectionType direction, gpointer strip);
+    static void PlugAdded(GtkWidget* socket, gpointer strip);
+    static gboolean PlugRemoved(GtkWidget* socket, gpointer strip);
+    static gboolean StartWhenIdle(gpointer strip);
+    static gboolean EmbedTimedOut(gpointer strip);
+    static gboolean SwapWhenIdle(gpointer strip);
+    static void HelperEnded(GPid process, gint status, gpointer strip);
+
     void ScheduleStart();
     void Start();
-    static void HelperEnded(GPid process, gint status, gpointer strip);
     void ShowUnavailable();
+    void SwapToMessage();
     void EndHelper();
 
+    const TRef<GtkEventBox> StripBox;
+    TWidget<GtkWidget> Socket;       // in the box while the page may come
+    TWidget<GtkWidget> Unavailable;  // in the box once it cannot
     std::string Address;
     bool Started = false;
-    std::unique_ptr<Gtk::Socket> Socket;
-    Gtk::Label Unavailable;
     GPid Helper = 0;
-    guint HelperWatch = 0;
-    sigc::connection StartIdle;
-    sigc::connection EmbedTimeout;
-    sigc::connection SwapIdle;
+    TSource HelperWatch;
+    TSource StartIdle;
+    TSource EmbedTimeout;
+    TSource SwapIdle;
 };
 
 }  // namespace marvolt

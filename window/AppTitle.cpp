@@ -1,15 +1,17 @@
 #include "AppTitle.h"
 
-#include <glibmm/ustring.h>
+#include <glib.h>
 
 namespace marvolt {
 
 std::string ApplicationTitle(std::string_view programPath) {
     std::string_view name = programPath.substr(programPath.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    const Glib::ustring text{std::string(name)};
+    const std::string text(name.substr(0, name.find('.')));
     if (text.empty()) return {};
-    return text.substr(0, 1).uppercase() + text.substr(1).lowercase();
+    const char* rest = g_utf8_next_char(text.c_str());
+    g_autofree gchar* first = g_utf8_strup(text.c_str(), rest - text.c_str());
+    g_autofree gchar* later = g_utf8_strdown(rest, -1);
+    return std::string(first) + later;
 }
 
 }  // namespace marvolt

@@ -2,15 +2,16 @@
 // icon and one OK button, under the given title.
 #pragma once
 
-#include <gtkmm/messagedialog.h>
+#include <gtk/gtk.h>
 
-#include <memory>
 #include <string>
+
+#include "Owned.h"
 
 namespace marvolt {
 
 // A modal box over the parent, or standing alone when there is none.
-std::unique_ptr<Gtk::MessageDialog> NewErrorBox(Gtk::Window* parent, const std::string& title,
-                                                const std::string& message);
+TWidget<GtkMessageDialog> NewErrorBox(GtkWindow* parent, const std::string& title,
+                                      const std::string& message);
 
 }  // namespace marvolt

@@ -1,18 +1,7 @@
 #include "MainDlg.h"
 
-#include <atkmm/object.h>
-#include <gdkmm/cursor.h>
-#include <glibmm/main.h>
-#include <glibmm/miscutils.h>
-#include <gtkmm/clipboard.h>
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/eventbox.h>
-#include <gtkmm/fixed.h>
-#include <gtkmm/layout.h>
-#include <gtkmm/settings.h>
-#include <gtkmm/stylecontext.h>
-
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -29,7 +18,7 @@ TMarvoltForm* MarvoltForm = nullptr;
 
 namespace {
 
-using Handler = void (TMarvoltForm::*)(Gtk::Widget& Sender);
+using Handler = void (TMarvoltForm::*)(GtkWidget* Sender);
 
 // The click areas over the drawn keys and buttons and the command each runs;
 // what each is called for a screen reader stands beside it in the layout.
@@ -79,42 +68,87 @@ std::string DigitArea(char digit) {
 
 constexpr unsigned TimerInterval = 100;  // ms
 
-std::string ComponentName(Gtk::Widget& component) {
-    const char* name = gtk_buildable_get_name(GTK_BUILDABLE(component.gobj()));
+std::string ComponentName(GtkWidget* component) {
+    const char* name = gtk_buildable_get_name(GTK_BUILDABLE(component));
     if (!name || !*name) throw std::logic_error("A component without a name sent a click.");
     return name;
 }
 
+// The toolkit's types of the components the form reaches by name.
+using TTypeGetter = GType (*)();
+template <class T>
+constexpr TTypeGetter TypeOf = nullptr;
+template <>
+constexpr TTypeGetter TypeOf<GtkWidget> = gtk_widget_get_type;
+template <>
+constexpr TTypeGetter TypeOf<GtkWindow> = gtk_window_get_type;
+template <>
+constexpr TTypeGetter TypeOf<GtkFixed> = gtk_fixed_get_type;
+template <>
+constexpr TTypeGetter TypeOf<GtkLayout> = gtk_layout_get_type;
+template <>
+constexpr TTypeGetter TypeOf<GtkEventBox> = gtk_event_box_get_type;
+template <>
+constexpr TTypeGetter TypeOf<GtkImage> = gtk_image_get_type;
+template <>
+constexpr TTypeGetter TypeOf<GtkLabel> = gtk_label_get_type;
+template <>
+constexpr TTypeGetter TypeOf<GtkButton> = gtk_button_get_type;
+
+// The window's widgets in the order they were added: later ones lie above.
+std::vector<GtkWidget*> Children(GtkContainer* container) {
+    GList* list = gtk_container_get_children(container);
+    std::vector<GtkWidget*> children;
+    for (GList* child = list; child; child = child->next)
+        children.push_back(GTK_WIDGET(child->data));
+    g_list_free(list);
+    return children;
+}
+
 // A click area has no window of its own to draw in, only an input window
 // over its rectangle; the hand pointer belongs to that one.
-void SetHandPointer(Gtk::Widget& area) {
-    const auto parent = area.get_window();
-    const auto cursor = Gdk::Cursor::create(parent->get_display(), "pointer");
-    for (const auto& child : parent->get_children()) {
+void SetHandPointer(GtkWidget* area) {
+    GdkWindow* parent = gtk_widget_get_window(area);
+    const marvolt::TRef<GdkCursor> cursor(
+        gdk_cursor_new_from_name(gdk_window_get_display(parent), "pointer"));
+    for (GList* child = gdk_window_peek_children(parent); child; child = child->next) {
         gpointer owner = nullptr;
-        child->get_user_data(&owner);
-        if (owner == area.gobj()) child->set_cursor(cursor);
+        gdk_window_get_user_data(GDK_WINDOW(child->data), &owner);
+        if (owner == area) gdk_window_set_cursor(GDK_WINDOW(child->data), cursor.get());
     }
 }
 
 // Where a component lies in the window, as the layout description places
 // and sizes it.
-cairo_rectangle_int_t PlaceOf(Gtk::Widget& component) {
+cairo_rectangle_int_t PlaceOf(GtkWidget* component) {
     cairo_rectangle_int_t place{};
-    gtk_container_child_get(GTK_CONTAINER(component.get_parent()->gobj()), component.gobj(), "x",
+    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(component)), component, "x",
                             &place.x, "y", &place.y, nullptr);
-    component.get_size_request(place.width, place.height);
+    gtk_widget_get_size_request(component, &place.width, &place.height);
     return place;
 }
 
+// Once per process: the screen keeps the style sheet.
 void LoadStyleSheet() {
-    static const auto css = [] {
-        auto provider = Gtk::CssProvider::create();
-        provider->load_from_resource(marvolt::ResourcePath("marvolt.css"));
-        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
-                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        return provider;
-    }();
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    const marvolt::TRef<GtkCssProvider> provider(gtk_css_provider_new());
+    gtk_css_provider_load_from_resource(provider.get(),
+                                        marvolt::ResourcePath("marvolt.css").c_str());
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
+                                              GTK_STYLE_PROVIDER(provider.get()),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+// The event a gesture of one button has just taken.
+const GdkEvent* LastEvent(GtkGesture* gesture) {
+    return gtk_gesture_get_last_event(
+        gesture, gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(gesture)));
+}
+
+TMarvoltForm& Of(gpointer form) {
+    return *static_cast<TMarvoltForm*>(form);
 }
 
 }  // namespace
@@ -122,181 +156,235 @@ void LoadStyleSheet() {
 std::unique_ptr<TMarvoltForm> TMarvoltForm::Create() {
     marvolt::RegisterResources();
     LoadStyleSheet();
-    const auto builder = Gtk::Builder::create();
+    marvolt::TRef<GtkBuilder> builder(gtk_builder_new());
     // The layout's texts marked translatable come in the user's language.
-    gtk_builder_set_translation_domain(builder->gobj(), marvolt::TextDomain);
-    builder->add_from_resource(marvolt::ResourcePath("MainDlg.ui"));
-    TMarvoltForm* form = nullptr;
-    builder->get_widget_derived("MarvoltForm", form);
-    if (!form) throw std::runtime_error("The layout description has no window MarvoltForm.");
-    return std::unique_ptr<TMarvoltForm>(form);
+    gtk_builder_set_translation_domain(builder.get(), marvolt::TextDomain);
+    g_autoptr(GError) error = nullptr;
+    if (!gtk_builder_add_from_resource(builder.get(), marvolt::ResourcePath("MainDlg.ui").c_str(),
+                                       &error))
+        throw std::runtime_error(error->message);
+    return std::unique_ptr<TMarvoltForm>(new TMarvoltForm(std::move(builder)));
 }
 
 template <class T>
-T& TMarvoltForm::Component(const std::string& name) const {
-    T* component = nullptr;
-    Builder->get_widget(name, component);
-    if (!component)
+T* TMarvoltForm::Component(const std::string& name) const {
+    GObject* component = gtk_builder_get_object(Builder.get(), name.c_str());
+    if (!component || !G_TYPE_CHECK_INSTANCE_TYPE(component, TypeOf<T>()))
         throw std::runtime_error("The layout description has no component " + name + ".");
-    return *component;
+    return reinterpret_cast<T*>(component);
 }
 
-template <class T>
-T& TMarvoltForm::DerivedComponent(const std::string& name) const {
-    T* component = nullptr;
-    Builder->get_widget_derived(name, component);
-    if (!component)
-        throw std::runtime_error("The layout description has no component " + name + ".");
-    return *component;
+GtkWidget* TMarvoltForm::FindComponent(const std::string& name) const {
+    return Component<GtkWidget>(name);
 }
 
-Gtk::Widget& TMarvoltForm::FindComponent(const std::string& name) const {
-    return Component<Gtk::Widget>(name);
-}
-
-TMarvoltForm::TMarvoltForm(BaseObjectType* object, const Glib::RefPtr<Gtk::Builder>& builder)
-    : Gtk::Window(object),
-      Builder(builder),
-      OtherPanel(Component<Gtk::EventBox>("OtherPanel"), Component<Gtk::Layout>("OtherPanelClip"),
-                 Component<Gtk::Label>("OtherPanelCaption")),
-      Image1(Component<Gtk::Image>("Image1")),
-      DisplayPanel(Component<Gtk::EventBox>("DisplayPanel"),
-                   Component<Gtk::Layout>("DisplayPanelClip"),
-                   Component<Gtk::Label>("DisplayPanelCaption")),
-      Label1(Component<Gtk::Label>("Label1")),
-      Label2(Component<Gtk::Label>("Label2")),
-      PercentButton(Component<Gtk::Button>("PercentButton")),
-      DivideButton(Component<Gtk::Button>("DivideButton")),
-      MultiplyButton(Component<Gtk::Button>("MultiplyButton")),
-      MinusButton(Component<Gtk::Button>("MinusButton")),
-      PlusButton(Component<Gtk::Button>("PlusButton")),
-      EqualButton(Component<Gtk::Button>("EqualButton")),
-      WebBrowser1(DerivedComponent<marvolt::TWebBrowser>("WebBrowser1")) {
+TMarvoltForm::TMarvoltForm(marvolt::TRef<GtkBuilder> builder)
+    : Builder(std::move(builder)),
+      OtherPanel(GTK_WIDGET(Component<GtkEventBox>("OtherPanel")),
+                 Component<GtkLayout>("OtherPanelClip"), Component<GtkLabel>("OtherPanelCaption")),
+      Image1(Component<GtkImage>("Image1")),
+      DisplayPanel(GTK_WIDGET(Component<GtkEventBox>("DisplayPanel")),
+                   Component<GtkLayout>("DisplayPanelClip"),
+                   Component<GtkLabel>("DisplayPanelCaption")),
+      Label1(Component<GtkLabel>("Label1")),
+      Label2(Component<GtkLabel>("Label2")),
+      PercentButton(Component<GtkButton>("PercentButton")),
+      DivideButton(Component<GtkButton>("DivideButton")),
+      MultiplyButton(Component<GtkButton>("MultiplyButton")),
+      MinusButton(Component<GtkButton>("MinusButton")),
+      PlusButton(Component<GtkButton>("PlusButton")),
+      EqualButton(Component<GtkButton>("EqualButton")),
+      WebBrowser1(Component<GtkEventBox>("WebBrowser1")),
+      FormWindow(marvolt::HoldWidget(Component<GtkWindow>("MarvoltForm"))) {
     MarvoltForm = this;
     SetWindowProperties();
     WireSignals();
-    Guarded([this] { FormCreate(*this); });
+    Guarded([this] { FormCreate(GTK_WIDGET(Window())); });
 }
 
 TMarvoltForm::~TMarvoltForm() {
-    Timer1.disconnect();
     MarvoltForm = nullptr;
 }
 
 void TMarvoltForm::SetWindowProperties() {
     namespace skin = marvolt::skin;
-    set_title(Glib::get_application_name());
-    set_icon(skin::Icon());
-    set_keep_above(true);
+    GtkWindow* window = Window();
+    gtk_window_set_title(window, g_get_application_name());
+    gtk_window_set_icon(window, skin::Icon().get());
+    gtk_window_set_keep_above(window, TRUE);
     const auto shape = skin::Shape();
-    shape_combine_region(shape);
-    input_shape_combine_region(shape);
+    gtk_widget_shape_combine_region(GTK_WIDGET(window), shape.get());
+    gtk_widget_input_shape_combine_region(GTK_WIDGET(window), shape.get());
     MoveToFirstPlace();
     ApplySkin();
-    DisplayPanel.Box.get_accessible()->set_name(_("main display"));
-    OtherPanel.Box.get_accessible()->set_name(_("second display"));
+    atk_object_set_name(gtk_widget_get_accessible(DisplayPanel.Box()), _("main display"));
+    atk_object_set_name(gtk_widget_get_accessible(OtherPanel.Box()), _("second display"));
 }
 
 void TMarvoltForm::MoveToFirstPlace() {
-    const auto corner =
-        marvolt::WorkAreaCentre(marvolt::PrimaryWorkArea(get_display()->gobj()),
-                                marvolt::skin::WindowWidth, marvolt::skin::WindowHeight);
-    move(corner.X, corner.Y);
+    const auto corner = marvolt::WorkAreaCentre(
+        marvolt::PrimaryWorkArea(gtk_widget_get_display(GTK_WIDGET(Window()))),
+        marvolt::skin::WindowWidth, marvolt::skin::WindowHeight);
+    gtk_window_move(Window(), corner.X, corner.Y);
 }
 
 // A window dragged mostly off the monitors, or left there by a monitor
 // that has gone, comes back to where it first appeared.
 void TMarvoltForm::PresentOnScreen() {
     int x = 0, y = 0;
-    get_position(x, y);
-    if (marvolt::MostlyOffScreen(marvolt::Monitors(get_display()->gobj()), {x, y},
-                                 marvolt::skin::WindowWidth, marvolt::skin::WindowHeight))
+    gtk_window_get_position(Window(), &x, &y);
+    if (marvolt::MostlyOffScreen(marvolt::Monitors(gtk_widget_get_display(GTK_WIDGET(Window()))),
+                                 {x, y}, marvolt::skin::WindowWidth, marvolt::skin::WindowHeight))
         MoveToFirstPlace();
-    present();
+    gtk_window_present(Window());
 }
 
-// Every signal of the window and its components is connected here.
+// Every signal of the window and its components is connected here, each
+// to the object that the form holds and that takes it along when it goes.
 void TMarvoltForm::WireSignals() {
-    for (const auto& area : ClickAreas) {
-        auto& button = Component<Gtk::Button>(area.Name);
-        button.signal_realize().connect([&button] { SetHandPointer(button); }, true);
-        // While the left button is held on the area, the key under it looks
-        // pressed; the area's state says so.
+    // The handlers hold the areas' addresses: the list has its full size
+    // before the first is added.
+    Areas.reserve(std::size(ClickAreas) + std::size(HiddenButtons));
+    for (const auto& [name, onClick] : ClickAreas) {
+        GtkWidget* button = GTK_WIDGET(Component<GtkButton>(name));
         const auto place = PlaceOf(button);
-        const auto face = marvolt::skin::KeyFace(place);
-        button.signal_draw().connect(
-            [this, &button, face, place](const Cairo::RefPtr<Cairo::Context>& cr) {
-                if (button.get_state_flags() & Gtk::STATE_FLAG_ACTIVE) {
-                    cr->translate(-place.x, -place.y);
-                    marvolt::skin::DrawPressed(cr->cobj(), SkinPicture->cobj(), face);
-                }
-                return false;
-            });
-        button.signal_state_flags_changed().connect(
-            [&button](Gtk::StateFlags) { button.queue_draw(); });
-        button.signal_clicked().connect([this, &button, handler = area.OnClick] {
-            Guarded([&] { (this->*handler)(button); });
-        });
+        Areas.push_back({this, button, onClick, place, marvolt::skin::KeyFace(place)});
+        TArea* area = &Areas.back();
+        g_signal_connect(button, "realize", G_CALLBACK(AreaRealized), area);
+        // Over the button's own drawing, which is transparent.
+        g_signal_connect_after(button, "draw", G_CALLBACK(AreaDrawn), area);
+        g_signal_connect(button, "state-flags-changed", G_CALLBACK(AreaStateChanged), area);
+        g_signal_connect(button, "clicked", G_CALLBACK(AreaClicked), area);
     }
-    for (const auto& hidden : HiddenButtons) {
-        auto& button = Component<Gtk::Button>(hidden.Name);
-        button.signal_clicked().connect([this, &button, handler = hidden.OnClick] {
-            Guarded([&] { (this->*handler)(button); });
-        });
+    for (const auto& [name, onClick] : HiddenButtons) {
+        GtkWidget* button = GTK_WIDGET(Component<GtkButton>(name));
+        Areas.push_back({this, button, onClick});
+        g_signal_connect(button, "clicked", G_CALLBACK(AreaClicked), &Areas.back());
     }
-    signal_key_press_event().connect(sigc::mem_fun(*this, &TMarvoltForm::OnKeyPress), false);
-    PressWatch = Gtk::GestureMultiPress::create(*this);
-    PressWatch->set_propagation_phase(Gtk::PHASE_CAPTURE);
-    PressWatch->set_button(0);
-    PressWatch->signal_pressed().connect(sigc::mem_fun(*this, &TMarvoltForm::OnPress));
-    // When the window loses the keyboard, the page in the strip loses it too:
-    // coming back to the window, the keys are the calculator's.  The page's
-    // plug would otherwise keep a focus that no key reaches.
-    signal_focus_out_event().connect(
-        [this](GdkEventFocus*) {
-            Glib::signal_idle().connect_once(
-                sigc::track_obj([this] { WebBrowser1.GiveBackFocus(); }, *this));
-            return false;
-        },
-        false);
-    MoveDrag = Gtk::GestureDrag::create(*this);
-    MoveDrag->set_propagation_phase(Gtk::PHASE_BUBBLE);
-    MoveDrag->set_button(GDK_BUTTON_PRIMARY);
-    MoveDrag->signal_drag_begin().connect(sigc::mem_fun(*this, &TMarvoltForm::OnDragBegin));
-    MoveDrag->signal_drag_update().connect(sigc::mem_fun(*this, &TMarvoltForm::OnDragUpdate));
-    property_scale_factor().signal_changed().connect([this] { Guarded([this] { ApplySkin(); }); });
+    GtkWidget* window = GTK_WIDGET(Window());
+    g_signal_connect(window, "key-press-event", G_CALLBACK(KeyPressed), this);
+    g_signal_connect(window, "focus-out-event", G_CALLBACK(FocusLeft), this);
+    g_signal_connect(window, "map", G_CALLBACK(WindowMapped), this);
+    g_signal_connect(window, "delete-event", G_CALLBACK(CloseAsked), this);
+    g_signal_connect(window, "notify::scale-factor", G_CALLBACK(ScaleChanged), this);
+    PressWatch.reset(gtk_gesture_multi_press_new(window));
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(PressWatch.get()),
+                                               GTK_PHASE_CAPTURE);
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(PressWatch.get()), 0);
+    g_signal_connect(PressWatch.get(), "pressed", G_CALLBACK(Pressed), this);
+    MoveDrag.reset(gtk_gesture_drag_new(window));
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(MoveDrag.get()),
+                                               GTK_PHASE_BUBBLE);
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(MoveDrag.get()), GDK_BUTTON_PRIMARY);
+    g_signal_connect(MoveDrag.get(), "drag-begin", G_CALLBACK(DragBegun), this);
+    g_signal_connect(MoveDrag.get(), "drag-update", G_CALLBACK(DragMoved), this);
+}
+
+void TMarvoltForm::AreaRealized(GtkWidget* button, gpointer) {
+    SetHandPointer(button);
+}
+
+// While the left button is held on the area, the key under it looks
+// pressed; the area's state says so.
+gboolean TMarvoltForm::AreaDrawn(GtkWidget* button, cairo_t* cr, gpointer data) {
+    const TArea& area = *static_cast<TArea*>(data);
+    if (gtk_widget_get_state_flags(button) & GTK_STATE_FLAG_ACTIVE) {
+        cairo_translate(cr, -area.Place.x, -area.Place.y);
+        marvolt::skin::DrawPressed(cr, area.Form->SkinPicture.get(), area.Face);
+    }
+    return FALSE;
+}
+
+void TMarvoltForm::AreaStateChanged(GtkWidget* button, GtkStateFlags, gpointer) {
+    gtk_widget_queue_draw(button);
+}
+
+void TMarvoltForm::AreaClicked(GtkButton*, gpointer data) {
+    const TArea& area = *static_cast<TArea*>(data);
+    TMarvoltForm& form = *area.Form;
+    form.Guarded([&] { (form.*area.OnClick)(area.Button); });
+}
+
+gboolean TMarvoltForm::KeyPressed(GtkWidget*, GdkEventKey* event, gpointer form) {
+    return Of(form).OnKeyPress(*event);
+}
+
+// When the window loses the keyboard, the page in the strip loses it too:
+// coming back to the window, the keys are the calculator's.  The page's
+// plug would otherwise keep a focus that no key reaches.
+gboolean TMarvoltForm::FocusLeft(GtkWidget*, GdkEventFocus*, gpointer form) {
+    Of(form).FocusIdle = g_idle_add(FocusLeftIdle, form);
+    return FALSE;
+}
+
+gboolean TMarvoltForm::FocusLeftIdle(gpointer form) {
+    Of(form).FocusIdle.Ended();
+    Of(form).WebBrowser1.GiveBackFocus();
+    return G_SOURCE_REMOVE;
+}
+
+// An error of the start-up comes before the window is shown: its box
+// waits for the window, which would otherwise cover it.
+void TMarvoltForm::WindowMapped(GtkWidget*, gpointer form) {
+    TMarvoltForm& self = Of(form);
+    if (!self.ErrorBoxWaits) return;
+    self.ErrorBoxWaits = false;
+    gtk_widget_show(GTK_WIDGET(self.ErrorBox.get()));
+}
+
+// Closing hides the window, which ends the program's main loop; the window
+// itself goes with the form.
+gboolean TMarvoltForm::CloseAsked(GtkWidget* window, GdkEvent*, gpointer) {
+    gtk_widget_hide(window);
+    return TRUE;
+}
+
+void TMarvoltForm::ScaleChanged(GObject*, GParamSpec*, gpointer form) {
+    Of(form).Guarded([&] { Of(form).ApplySkin(); });
+}
+
+void TMarvoltForm::Pressed(GtkGestureMultiPress*, int, double, double, gpointer form) {
+    Of(form).OnPress();
+}
+
+void TMarvoltForm::DragBegun(GtkGestureDrag*, double x, double y, gpointer form) {
+    Of(form).OnDragBegin(x, y);
+}
+
+void TMarvoltForm::DragMoved(GtkGestureDrag*, double dx, double dy, gpointer form) {
+    Of(form).OnDragUpdate(dx, dy);
 }
 
 // The second display follows the main one within one interval of a change
 // of the main display or of the currency; while nothing changes, the timer
 // sleeps.
 void TMarvoltForm::ScheduleRefresh() {
-    if (Timer1.connected()) return;
-    Timer1 = Glib::signal_timeout().connect(
-        [this] {
-            Timer1.disconnect();
-            Guarded([this] { Timer1Timer(); });
-            return false;
-        },
-        TimerInterval);
+    if (Timer1.Active()) return;
+    Timer1 = g_timeout_add(TimerInterval, Timer1Elapsed, this);
+}
+
+gboolean TMarvoltForm::Timer1Elapsed(gpointer form) {
+    Of(form).Timer1.Ended();
+    Of(form).Guarded([&] { Of(form).Timer1Timer(); });
+    return G_SOURCE_REMOVE;
 }
 
 void TMarvoltForm::ApplySkin() {
-    SkinPicture = marvolt::skin::Surface(get_scale_factor());
-    Image1.set(SkinPicture);
+    SkinPicture = marvolt::skin::Surface(gtk_widget_get_scale_factor(GTK_WIDGET(Window())));
+    gtk_image_set_from_surface(Image1, SkinPicture.get());
 }
 
-void TMarvoltForm::FormCreate(Gtk::Widget&) {
+void TMarvoltForm::FormCreate(GtkWidget*) {
     Calculator.Start();
     WebBrowser1.Navigate(marvolt::StripAddress());
 }
 
 // A press anywhere on the calculator outside the web strip, on a click area
 // or on the picture, gives the keyboard back to the calculator.
-void TMarvoltForm::OnPress(int, double, double) {
-    const GdkEvent* event = PressWatch->get_last_event(PressWatch->get_current_sequence());
+void TMarvoltForm::OnPress() {
+    const GdkEvent* event = LastEvent(PressWatch.get());
     GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
-    GtkWidget* strip = GTK_WIDGET(WebBrowser1.gobj());
+    GtkWidget* strip = WebBrowser1.Box();
     if (target && target != strip && !gtk_widget_is_ancestor(target, strip))
         WebBrowser1.GiveBackFocus();
 }
@@ -306,37 +394,39 @@ void TMarvoltForm::OnPress(int, double, double) {
 // own move where there is one, with the toolkit's otherwise.  A press
 // without a drag does nothing.
 void TMarvoltForm::OnDragBegin(double x, double y) {
-    const GdkEvent* event = MoveDrag->get_last_event(MoveDrag->get_current_sequence());
+    const GdkEvent* event = LastEvent(MoveDrag.get());
     DragFromPicture = event &&
-                      gtk_get_event_widget(const_cast<GdkEvent*>(event)) == GTK_WIDGET(gobj()) &&
-                      ComponentAt(x, y) == &Image1 &&
+                      gtk_get_event_widget(const_cast<GdkEvent*>(event)) == GTK_WIDGET(Window()) &&
+                      ComponentAt(x, y) == GTK_WIDGET(Image1) &&
                       gdk_event_get_root_coords(event, &DragStart.first, &DragStart.second);
 }
 
 void TMarvoltForm::OnDragUpdate(double dx, double dy) {
     if (!DragFromPicture) return;
-    const int threshold = get_settings()->property_gtk_dnd_drag_threshold();
+    int threshold = 0;
+    g_object_get(gtk_widget_get_settings(GTK_WIDGET(Window())), "gtk-dnd-drag-threshold",
+                 &threshold, nullptr);
     if (std::hypot(dx, dy) < threshold) return;
     DragFromPicture = false;
     // The move starts where the press was, so the window follows the
     // pointer's whole way.
-    begin_move_drag(GDK_BUTTON_PRIMARY, static_cast<int>(DragStart.first),
-                    static_cast<int>(DragStart.second), gtk_get_current_event_time());
+    gtk_window_begin_move_drag(Window(), GDK_BUTTON_PRIMARY, static_cast<int>(DragStart.first),
+                               static_cast<int>(DragStart.second), gtk_get_current_event_time());
     // The move holds the pointer until the release, which the gesture then
     // never sees: left as it is, it would take the next press for the
     // rest of this drag and let that drag pass.
-    MoveDrag->reset();
+    gtk_event_controller_reset(GTK_EVENT_CONTROLLER(MoveDrag.get()));
 }
 
 // The topmost component shown at a window pixel.  Labels and the picture
 // have no window of their own: a press on them reaches the window itself.
-const Gtk::Widget* TMarvoltForm::ComponentAt(double x, double y) const {
-    const auto children = Component<Gtk::Fixed>("Layout").get_children();
+GtkWidget* TMarvoltForm::ComponentAt(double x, double y) const {
+    const auto children = Children(GTK_CONTAINER(Component<GtkFixed>("Layout")));
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
-        if (!(*child)->get_visible()) continue;
-        const auto area = (*child)->get_allocation();
-        if (x >= area.get_x() && x < area.get_x() + area.get_width() && y >= area.get_y() &&
-            y < area.get_y() + area.get_height())
+        if (!gtk_widget_get_visible(*child)) continue;
+        GtkAllocation area;
+        gtk_widget_get_allocation(*child, &area);
+        if (x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height)
             return *child;
     }
     return nullptr;
@@ -344,28 +434,29 @@ const Gtk::Widget* TMarvoltForm::ComponentAt(double x, double y) const {
 
 // Keys of a focused child (the web strip) are the child's own; the window
 // handles keys only while it holds the focus itself.
-bool TMarvoltForm::OnKeyPress(GdkEventKey* event) {
-    if (get_focus()) return false;
-    const auto state = static_cast<GdkModifierType>(event->state);
+bool TMarvoltForm::OnKeyPress(const GdkEventKey& event) {
+    if (gtk_window_get_focus(Window())) return false;
+    const auto state = static_cast<GdkModifierType>(event.state);
+    GtkWidget* self = GTK_WIDGET(Window());
     bool handled = false;
     Guarded([&] {
-        if (FormKeyDown(*this, event->keyval)) {
+        if (FormKeyDown(self, event.keyval)) {
             handled = true;
-        } else if (marvolt::IsCopyKey(event->keyval, state)) {
+        } else if (marvolt::IsCopyKey(event.keyval, state)) {
             CopyDisplay();
             handled = true;
-        } else if (marvolt::IsPasteKey(event->keyval, state)) {
+        } else if (marvolt::IsPasteKey(event.keyval, state)) {
             PasteText();
             handled = true;
         } else {
-            handled = FormKeyPress(
-                *this, marvolt::TypedChar(event->keyval, state, marvolt::DecimalMark()));
+            handled =
+                FormKeyPress(self, marvolt::TypedChar(event.keyval, state, marvolt::DecimalMark()));
         }
     });
     return handled;
 }
 
-bool TMarvoltForm::FormKeyDown(Gtk::Widget&, guint Key) {
+bool TMarvoltForm::FormKeyDown(GtkWidget*, guint Key) {
     if (!marvolt::IsEnterKey(Key)) return false;
     DoCalc(OperatorCarrier(marvolt::EnterKeyAction().Char));
     return true;
@@ -373,7 +464,7 @@ bool TMarvoltForm::FormKeyDown(Gtk::Widget&, guint Key) {
 
 // A key runs the handler that a click on the matching key runs, with the
 // component that click would send.
-bool TMarvoltForm::FormKeyPress(Gtk::Widget& Sender, char32_t Key) {
+bool TMarvoltForm::FormKeyPress(GtkWidget* Sender, char32_t Key) {
     const auto action = marvolt::MapTypedChar(Key, marvolt::DecimalMark());
     switch (action.Command) {
         case marvolt::TKeyCommand::None:
@@ -382,7 +473,7 @@ bool TMarvoltForm::FormKeyPress(Gtk::Widget& Sender, char32_t Key) {
             NumberButtonClick(FindComponent(DigitArea(action.Char)));
             break;
         case marvolt::TKeyCommand::Point:
-            Component<Gtk::Button>("PointButton").clicked();
+            gtk_button_clicked(Component<GtkButton>("PointButton"));
             break;
         case marvolt::TKeyCommand::Backspace:
             BackButtonClick(Sender);
@@ -400,93 +491,101 @@ bool TMarvoltForm::FormKeyPress(Gtk::Widget& Sender, char32_t Key) {
     return true;
 }
 
-Gtk::Button& TMarvoltForm::OperatorCarrier(char op) const {
+GtkButton* TMarvoltForm::OperatorCarrier(char op) const {
     for (const auto& [carried, name] : OperatorCarriers)
-        if (carried == op) return Component<Gtk::Button>(name);
+        if (carried == op) return Component<GtkButton>(name);
     throw std::logic_error(std::string("No operator carrier holds ") + op + ".");
 }
 
 void TMarvoltForm::CopyDisplay() {
-    Gtk::Clipboard::get()->set_text(DisplayPanel.Caption());
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+                           DisplayPanel.Caption().c_str(), -1);
 }
 
 // The one amount in the clipboard's text replaces the number being typed,
 // as if typed; nothing in the text runs a command.  A text without one
-// amount changes nothing, and the desktop's error bell says so.
+// amount changes nothing, and the desktop's error bell says so.  The
+// clipboard answers later, maybe once the form has gone: the request holds
+// the window, so that no later form's window can take its place meanwhile.
 void TMarvoltForm::PasteText() {
-    Gtk::Clipboard::get()->request_text(sigc::track_obj(
-        [this](const Glib::ustring& text) {
-            Guarded([&] {
-                if (!Calculator.Paste(text.raw())) error_bell();
-            });
-        },
-        *this));
+    gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), ClipboardText,
+                               g_object_ref(Window()));
+}
+
+void TMarvoltForm::ClipboardText(GtkClipboard*, const gchar* text, gpointer window) {
+    const marvolt::TRef<GtkWindow> requester(static_cast<GtkWindow*>(window));
+    if (MarvoltForm && MarvoltForm->Window() == requester.get())
+        MarvoltForm->Guarded([&] { MarvoltForm->Paste(text ? text : ""); });
+}
+
+void TMarvoltForm::Paste(const std::string& text) {
+    if (!Calculator.Paste(text)) gtk_widget_error_bell(GTK_WIDGET(Window()));
 }
 
 void TMarvoltForm::Timer1Timer() {
     Calculator.Refresh();
 }
 
-void TMarvoltForm::NumberButtonClick(Gtk::Widget& Sender) {
+void TMarvoltForm::NumberButtonClick(GtkWidget* Sender) {
     Calculator.Run({marvolt::TKeyCommand::Digit, ComponentName(Sender).back()});
 }
 
-void TMarvoltForm::PointButtonClick(Gtk::Widget&) {
+void TMarvoltForm::PointButtonClick(GtkWidget*) {
     Calculator.Run({marvolt::TKeyCommand::Point, marvolt::DecimalMark()});
 }
 
-void TMarvoltForm::BackButtonClick(Gtk::Widget&) {
+void TMarvoltForm::BackButtonClick(GtkWidget*) {
     Calculator.Run({marvolt::TKeyCommand::Backspace});
 }
 
-void TMarvoltForm::ClearButtonClick(Gtk::Widget&) {
+void TMarvoltForm::ClearButtonClick(GtkWidget*) {
     Calculator.Run({marvolt::TKeyCommand::Clear});
 }
 
-void TMarvoltForm::DoCalc(Gtk::Button& Sender) {
-    const std::string caption = Sender.get_label();
-    if (caption.empty()) throw std::logic_error("An operator carrier has no caption.");
-    Calculator.Run({marvolt::TKeyCommand::Operator, caption.front()});
+void TMarvoltForm::DoCalc(GtkButton* Sender) {
+    const char* caption = gtk_button_get_label(Sender);
+    if (!caption || !*caption) throw std::logic_error("An operator carrier has no caption.");
+    Calculator.Run({marvolt::TKeyCommand::Operator, caption[0]});
 }
 
-void TMarvoltForm::NegativeButtonClick(Gtk::Widget&) {
+void TMarvoltForm::NegativeButtonClick(GtkWidget*) {
     Calculator.Run({marvolt::TKeyCommand::Sign});
 }
 
-void TMarvoltForm::EuroSBClick(Gtk::Widget&) {
+void TMarvoltForm::EuroSBClick(GtkWidget*) {
     Calculator.SwapCurrency();
 }
 
-void TMarvoltForm::Image2Click(Gtk::Widget&) {
-    MarvoltForm->close();
+void TMarvoltForm::Image2Click(GtkWidget*) {
+    gtk_window_close(MarvoltForm->Window());
 }
 
-void TMarvoltForm::Image5Click(Gtk::Widget&) {
+void TMarvoltForm::Image5Click(GtkWidget*) {
     DoCalc(PercentButton);
 }
 
-void TMarvoltForm::Image7Click(Gtk::Widget&) {
+void TMarvoltForm::Image7Click(GtkWidget*) {
     DoCalc(DivideButton);
 }
 
-void TMarvoltForm::Image8Click(Gtk::Widget&) {
+void TMarvoltForm::Image8Click(GtkWidget*) {
     DoCalc(MultiplyButton);
 }
 
-void TMarvoltForm::Image9Click(Gtk::Widget&) {
+void TMarvoltForm::Image9Click(GtkWidget*) {
     DoCalc(MinusButton);
 }
 
-void TMarvoltForm::Image10Click(Gtk::Widget&) {
+void TMarvoltForm::Image10Click(GtkWidget*) {
     DoCalc(PlusButton);
 }
 
-void TMarvoltForm::Image11Click(Gtk::Widget&) {
+void TMarvoltForm::Image11Click(GtkWidget*) {
     DoCalc(EqualButton);
 }
 
-void TMarvoltForm::Image12Click(Gtk::Widget&) {
-    MarvoltForm->iconify();
+void TMarvoltForm::Image12Click(GtkWidget*) {
+    gtk_window_iconify(MarvoltForm->Window());
 }
 
 std::string TMarvoltForm::MainText() const {
@@ -503,12 +602,12 @@ void TMarvoltForm::SetOtherText(const std::string& text) {
 }
 
 void TMarvoltForm::SetMainCurrency(const std::string& code) {
-    Label1.set_text(code);
+    gtk_label_set_text(Label1, code.c_str());
     ScheduleRefresh();
 }
 
 void TMarvoltForm::SetOtherCurrency(const std::string& code) {
-    Label2.set_text(code);
+    gtk_label_set_text(Label2, code.c_str());
 }
 
 // An error raised in a handler ends the handler and shows in a modal error
@@ -520,8 +619,6 @@ bool TMarvoltForm::Guarded(F&& handler) {
         return true;
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
-    } catch (const Glib::Exception& error) {
-        ShowErrorBox(error.what());
     }
     return false;
 }
@@ -529,21 +626,17 @@ bool TMarvoltForm::Guarded(F&& handler) {
 // While the box is open the window leaves the layer above the others, so
 // that it cannot hide the box, and takes no input (the box is modal).
 void TMarvoltForm::ShowErrorBox(const std::string& message) {
-    ErrorBox = marvolt::NewErrorBox(this, Glib::get_application_name(), message);
-    ErrorBox->signal_response().connect([this](int) {
-        ErrorBox->hide();
-        set_keep_above(true);
-    });
-    set_keep_above(false);
-    if (get_mapped()) {
-        ErrorBox->show();
-        return;
-    }
-    // An error of the start-up comes before the window is shown: the box
-    // waits for the window, which would otherwise cover it.
-    const auto waiting = std::make_shared<sigc::connection>();
-    *waiting = signal_map().connect([this, waiting] {
-        waiting->disconnect();
-        ErrorBox->show();
-    });
+    const char* title = g_get_application_name();
+    ErrorBox = marvolt::NewErrorBox(Window(), title ? title : "", message);
+    g_signal_connect(ErrorBox.get(), "response", G_CALLBACK(ErrorBoxAnswered), this);
+    gtk_window_set_keep_above(Window(), FALSE);
+    if (gtk_widget_get_mapped(GTK_WIDGET(Window())))
+        gtk_widget_show(GTK_WIDGET(ErrorBox.get()));
+    else
+        ErrorBoxWaits = true;  // see WindowMapped
+}
+
+void TMarvoltForm::ErrorBoxAnswered(GtkDialog* box, int, gpointer form) {
+    gtk_widget_hide(GTK_WIDGET(box));
+    gtk_window_set_keep_above(Of(form).Window(), TRUE);
 }

@@ -6,9 +6,7 @@
 // Exit code 0 after a normal end, 1 when there is no display or the
 // start-up fails, 2 for an option it does not know.
 
-#include <glibmm/miscutils.h>
 #include <gtk/gtk.h>
-#include <gtkmm/main.h>
 
 #include <clocale>
 #include <filesystem>
@@ -52,22 +50,20 @@ TRequest ReadOptions(int& argc, char**& argv) {
         {"version", 0, 0, G_OPTION_ARG_NONE, &version, nullptr, nullptr},
         {},
     };
-    GOptionContext* context = g_option_context_new(nullptr);
+    g_autoptr(GOptionContext) context = g_option_context_new(nullptr);
     g_option_context_set_help_enabled(context, FALSE);
     g_option_context_add_main_entries(context, entries, nullptr);
     g_option_context_add_group(context, gtk_get_option_group(FALSE));
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename() : "marvolt";
     const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
-    g_option_context_free(context);
     if (parsed && argc > 1 && !help && !version)
         g_set_error(&error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE, _("Unexpected argument %s"),
                     argv[1]);
     if (error) {
-        g_autofree gchar* help =
+        g_autofree gchar* hint =
             g_strdup_printf(_("Try \"%s --help\" for more information."), program.c_str());
-        std::cerr << program << ": " << error->message << "\n" << help << "\n";
-        g_error_free(error);
+        std::cerr << program << ": " << error->message << "\n" << hint << "\n";
         return TRequest::Refused;
     }
     if (help) return TRequest::Help;
@@ -77,7 +73,7 @@ TRequest ReadOptions(int& argc, char**& argv) {
 
 // The last-resort box for an error that escapes the start-up.
 int ApplicationError(const std::string& message) {
-    marvolt::NewErrorBox(nullptr, "Application Error", message)->run();
+    gtk_dialog_run(GTK_DIALOG(marvolt::NewErrorBox(nullptr, "Application Error", message).get()));
     return 1;
 }
 
@@ -118,9 +114,8 @@ int main(int argc, char* argv[]) {
     }
     marvolt::TSingleInstance instance(gdk_display_get_default());
     if (!instance.First()) return 0;
-    Glib::set_application_name(title);
+    g_set_application_name(title.c_str());
     gdk_set_program_class(title.c_str());
-    Gtk::Main::init_gtkmm_internals();
     std::unique_ptr<TMarvoltForm> form;
     try {
         // The theme changes the environment for a moment: while the process
@@ -131,12 +126,11 @@ int main(int argc, char* argv[]) {
         form = TMarvoltForm::Create();
     } catch (const std::exception& error) {
         return ApplicationError(error.what());
-    } catch (const Glib::Exception& error) {
-        return ApplicationError(error.what());
     }
     instance.OnLaterStart([&form] { form->PresentOnScreen(); });
-    form->signal_hide().connect([] { gtk_main_quit(); });
-    form->show();
+    // Closed, the window hides; the form and its window go when main returns.
+    g_signal_connect(form->Window(), "hide", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_widget_show(GTK_WIDGET(form->Window()));
     gtk_main();
     return 0;
 }

@@ -4,9 +4,7 @@
 // a cut could hide a result's sign or its leading digits.
 #pragma once
 
-#include <gtkmm/eventbox.h>
-#include <gtkmm/label.h>
-#include <gtkmm/layout.h>
+#include <gtk/gtk.h>
 
 #include <string>
 
@@ -15,20 +13,21 @@ namespace marvolt {
 class TPanel {
 public:
     // The box, the area inside its bevel (sized in the layout description),
-    // and the caption in it.
-    TPanel(Gtk::EventBox& box, Gtk::Layout& clip, Gtk::Label& caption);
+    // and the caption in it; the window that holds them outlives the panel.
+    TPanel(GtkWidget* box, GtkLayout* clip, GtkLabel* caption);
 
     std::string Caption() const;
     void SetCaption(const std::string& text);
 
-    Gtk::EventBox& Box;
+    GtkWidget* Box() const { return BoxWidget; }
 
 private:
     void Fit();
     void Align();
 
-    Gtk::Layout& Clip;
-    Gtk::Label& CaptionLabel;
+    GtkWidget* const BoxWidget;
+    GtkLayout* const Clip;
+    GtkLabel* const CaptionLabel;
 };
 
 }  // namespace marvolt

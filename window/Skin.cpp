@@ -13,36 +13,47 @@ namespace marvolt::skin {
 
 namespace {
 
-using TBytes = std::unique_ptr<GBytes, decltype(&g_bytes_unref)>;
-
 TBytes Resource(const std::string& name) {
     const std::string path = ResourcePath(name);
-    GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    TBytes bytes(g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
     if (!bytes) throw std::runtime_error("The resource " + path + " is missing.");
-    return TBytes(bytes, g_bytes_unref);
+    return bytes;
 }
 
 // The picture's pixels as they are, without a copy: cairo only reads them.
-Cairo::RefPtr<Cairo::ImageSurface> PreparedSurface() {
+TSurface PreparedSurface() {
     auto* pixels = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(PreparedPixels));
-    return Cairo::ImageSurface::create(pixels, Cairo::FORMAT_RGB24, PictureWidth, PictureHeight,
-                                       PictureWidth * sizeof(std::uint32_t));
+    return TSurface(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, PictureWidth,
+                                                        PictureHeight,
+                                                        PictureWidth * sizeof(std::uint32_t)));
+}
+
+// What cairo has read so far of a PNG in memory.
+struct TPngReader {
+    const unsigned char* Data;
+    gsize Size;
+    gsize Offset = 0;
+};
+
+cairo_status_t ReadPng(void* reader, unsigned char* out, unsigned int length) {
+    auto& png = *static_cast<TPngReader*>(reader);
+    if (length > png.Size - png.Offset) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, png.Data + png.Offset, length);
+    png.Offset += length;
+    return CAIRO_STATUS_SUCCESS;
 }
 
 // The double-size picture, read by cairo straight from its PNG.
-Cairo::RefPtr<Cairo::ImageSurface> DoubleSurface() {
+TSurface DoubleSurface() {
     const auto bytes = Resource("skin@2x.png");
     gsize size = 0;
     const auto* data = static_cast<const unsigned char*>(g_bytes_get_data(bytes.get(), &size));
-    gsize offset = 0;
-    auto surface =
-        Cairo::ImageSurface::create_from_png_stream([&](unsigned char* out, unsigned int length) {
-            if (length > size - offset) return CAIRO_STATUS_READ_ERROR;
-            std::memcpy(out, data + offset, length);
-            offset += length;
-            return CAIRO_STATUS_SUCCESS;
-        });
-    cairo_surface_set_device_scale(surface->cobj(), 2, 2);
+    TPngReader reader{data, size};
+    TSurface surface(cairo_image_surface_create_from_png_stream(ReadPng, &reader));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("The resource " + ResourcePath("skin@2x.png") +
+                                 " is no PNG picture.");
+    cairo_surface_set_device_scale(surface.get(), 2, 2);
     return surface;
 }
 
@@ -57,17 +68,19 @@ bool IsKeyPixel(std::uint32_t pixel) {
 
 }  // namespace
 
-Cairo::RefPtr<Cairo::ImageSurface> Surface(int windowScale) {
+TSurface Surface(int windowScale) {
     return windowScale >= 2 ? DoubleSurface() : PreparedSurface();
 }
 
-Cairo::RefPtr<Cairo::Region> Shape() {
-    return Cairo::Region::create(PreparedShape, static_cast<int>(PreparedShapeSize));
+TRegion Shape() {
+    return TRegion(
+        cairo_region_create_rectangles(PreparedShape, static_cast<int>(PreparedShapeSize)));
 }
 
-Glib::RefPtr<Gdk::Pixbuf> Icon() {
-    return Gdk::Pixbuf::create_from_data(PreparedIcon, Gdk::COLORSPACE_RGB, true, 8, IconSize,
-                                         IconSize, IconSize * 4);
+TRef<GdkPixbuf> Icon() {
+    return TRef<GdkPixbuf>(gdk_pixbuf_new_from_data(PreparedIcon, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                    IconSize, IconSize, IconSize * 4, nullptr,
+                                                    nullptr));
 }
 
 cairo_rectangle_int_t KeyFace(const cairo_rectangle_int_t& area) {

@@ -1,10 +1,9 @@
 // The skin picture: what the window draws and where it is see-through.
 #pragma once
 
-#include <cairomm/region.h>
-#include <cairomm/surface.h>
-#include <gdkmm/pixbuf.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "Owned.h"
 #include "SkinData.h"
 
 namespace marvolt::skin {
@@ -17,13 +16,13 @@ inline std::uint32_t PixelAt(int x, int y) {
 // What the window draws at a scale factor, in logical pixels: the picture
 // itself at scale 1, the double-size picture (from the resources) at scale 2
 // and more.  Throws when the resource is missing.
-Cairo::RefPtr<Cairo::ImageSurface> Surface(int windowScale);
+TSurface Surface(int windowScale);
 
 // The pixels of the window that show the picture.
-Cairo::RefPtr<Cairo::Region> Shape();
+TRegion Shape();
 
 // The window's icon, over the prepared pixels.
-Glib::RefPtr<Gdk::Pixbuf> Icon();
+TRef<GdkPixbuf> Icon();
 
 // The drawn face of the key under a rectangle of the picture: the box
 // around its grey and white pixels, in picture pixels; empty where the

@@ -1,5 +1,6 @@
 // The desktop benchmark: the calculator next to its peers (galculator,
-// xcalc and a bare gtkmm window of the same size) on a private Xvfb without
+// xcalc, a bare GTK window of the same size in C, the toolkit's floor, and
+// one in gtkmm for reference) on a private Xvfb without
 // a window manager, under the session bus of the caller (`make bench` runs
 // it under dbus-run-session, as every desktop has one).
 //
@@ -334,9 +335,10 @@ int main(int argc, char* argv[]) {
             {"Marvolt", marvolt, {{"MARVOLT_STRIP_URL", nowhere}}},
             {"galculator", "galculator", {}},
             {"xcalc", "xcalc", {}},
-            {"bare gtkmm window", BARE_WINDOW, {}},
+            {"bare GTK C window", BARE_GTK_WINDOW, {}},
+            {"bare gtkmm window", BARE_GTKMM_WINDOW, {}},
         };
-        constexpr std::size_t Galculator = 1, Bare = 3;
+        constexpr std::size_t Galculator = 1, BareGtk = 3, BareGtkmm = 4;
         const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
         std::printf(
             "Desktop benchmark on Xvfb %s (1024x768x24, no window manager), %s.\n"
@@ -365,7 +367,7 @@ int main(int argc, char* argv[]) {
                     .c_str(),
                 cpu.Median);
         }
-        for (const std::size_t peer : {Galculator, Bare})
+        for (const std::size_t peer : {Galculator, BareGtk, BareGtkmm})
             std::printf("  %-20s %24s %24s\n", ("Marvolt / " + subjects[peer].Label).c_str(),
                         Format("%.2fx", mapped[0].Median / mapped[peer].Median).c_str(),
                         Format("%.2fx", painted[0].Median / painted[peer].Median).c_str());
@@ -452,12 +454,12 @@ int main(int argc, char* argv[]) {
         }
 
         std::printf("\nAims:\n");
-        Aim("window mapped <= 0.7 x galculator's",
-            mapped[0].Median <= 0.7 * mapped[Galculator].Median,
-            Format("%.0f vs %.0f ms", mapped[0].Median, 0.7 * mapped[Galculator].Median));
-        Aim("window mapped <= 1.1 x the bare gtkmm window's",
-            mapped[0].Median <= 1.1 * mapped[Bare].Median,
-            Format("%.0f vs %.0f ms", mapped[0].Median, 1.1 * mapped[Bare].Median));
+        Aim("window mapped <= 1.10 x the bare GTK C window's",
+            mapped[0].Median <= 1.10 * mapped[BareGtk].Median,
+            Format("%.0f vs %.0f ms", mapped[0].Median, 1.10 * mapped[BareGtk].Median));
+        Aim("window mapped <= 0.65 x galculator's",
+            mapped[0].Median <= 0.65 * mapped[Galculator].Median,
+            Format("%.0f vs %.0f ms", mapped[0].Median, 0.65 * mapped[Galculator].Median));
         Aim("calculator's own PSS <= galculator's, 3 s after start",
             ownPss[0].Median <= ownPss[Galculator].Median,
             Format("%.1f vs %.1f MB", Mb(ownPss[0].Median), Mb(ownPss[Galculator].Median)));

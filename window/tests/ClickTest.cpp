@@ -1,9 +1,6 @@
 // The click areas: each runs its command, clicks are recognised as the
 // window system reports them, and a click never takes the keyboard focus.
 
-#include <gdkmm/window.h>
-#include <gtkmm/settings.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -35,11 +32,11 @@ class ClickAreaTest : public WindowTest, public ::testing::WithParamInterface<TC
 TEST_P(ClickAreaTest, RunsItsCommand) {
     for (const auto& area : GetParam().Areas) ClickArea(area);
     ExpectMain(GetParam().Main);
-    EXPECT_EQ(Form->Label1.get_text(), GetParam().Label1);
-    EXPECT_EQ(Form->Label2.get_text(), GetParam().Label2);
+    EXPECT_EQ(TextOf(Form->MainCurrencyLabel()), GetParam().Label1);
+    EXPECT_EQ(TextOf(Form->SecondCurrencyLabel()), GetParam().Label2);
     if (!GetParam().Other.empty()) {
-        PumpUntil([&] { return Form->OtherPanel.Caption() == GetParam().Other; });
-        EXPECT_EQ(Form->OtherPanel.Caption(), GetParam().Other);
+        PumpUntil([&] { return Form->SecondDisplay().Caption() == GetParam().Other; });
+        EXPECT_EQ(Form->SecondDisplay().Caption(), GetParam().Other);
     }
 }
 
@@ -103,22 +100,26 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgePixelTest,
                                            TPixelCase{"BetweenTheKeys", 110, 300, "125"}),
                          CaseName);
 
+gboolean NoteDoubleClick(GtkWidget*, GdkEventButton* event, gpointer reportedDouble) {
+    *static_cast<bool*>(reportedDouble) |= event->type == GDK_2BUTTON_PRESS;
+    return FALSE;
+}
+
 TEST_F(ClickAreaTest, DoubleClickCountsBothClicks) {
-    auto& seven = Form->FindComponent("cislo7");
+    GtkWidget* seven = Form->FindComponent("cislo7");
     bool reportedDouble = false;
-    seven.signal_button_press_event().connect(
-        [&](GdkEventButton* event) {
-            reportedDouble |= event->type == GDK_2BUTTON_PRESS;
-            return false;
-        },
-        false);
+    gulong watch =
+        g_signal_connect(seven, "button-press-event", G_CALLBACK(NoteDoubleClick), &reportedDouble);
     // The toolkit would count clicks of the test before, on a window that
     // may have had the same address, as the first of a triple click.
-    const int doubleClickTime = Form->get_settings()->property_gtk_double_click_time();
+    int doubleClickTime = 0;
+    g_object_get(gtk_widget_get_settings(seven), "gtk-double-click-time", &doubleClickTime,
+                 nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * doubleClickTime + 100));
     ClickArea("cislo7");
     ClickArea("cislo7");
     ExpectMain("77");
+    g_clear_signal_handler(&watch, seven);  // before reportedDouble goes
     EXPECT_TRUE(reportedDouble) << "the window system did not report a double click";
 }
 
@@ -181,15 +182,15 @@ TEST_F(ClickAreaTest, RightAndMiddleButtonsRunNothing) {
     ClickArea("Image12", 2);
     ClickArea("cislo8");
     ExpectMain("8");
-    EXPECT_TRUE(Form->get_visible());
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(FormWindow())));
     EXPECT_EQ(Input().WmState(Xid()), 1);
 }
 
 TEST_F(ClickAreaTest, ClickKeepsTheFocusAndTheKeyboardWorks) {
     ClickArea("cislo4");
     ExpectMain("4");
-    EXPECT_EQ(Form->get_focus(), nullptr);
-    EXPECT_TRUE(Form->is_active());
+    EXPECT_EQ(gtk_window_get_focus(FormWindow()), nullptr);
+    EXPECT_TRUE(FormIsActive());
     Input().Key(XK_2);
     ExpectMain("42");
 }

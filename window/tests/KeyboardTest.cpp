@@ -2,7 +2,6 @@
 // Enter, Ctrl, and the copy shortcut.
 
 #include <X11/keysym.h>
-#include <gtkmm/clipboard.h>
 
 #include "WindowFixture.h"
 
@@ -23,6 +22,16 @@ struct TKeyCase {
 
 std::ostream& operator<<(std::ostream& out, const TKeyCase& c) {
     return out << c.Name;
+}
+
+GtkClipboard* Clipboard() {
+    return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+}
+
+// The clipboard's text, as the next paste reads it; empty where it holds none.
+std::string ClipboardText() {
+    g_autofree gchar* text = gtk_clipboard_wait_for_text(Clipboard());
+    return text ? text : "";
 }
 
 class KeyboardTest : public WindowTest, public ::testing::WithParamInterface<TKeyCase> {};
@@ -125,7 +134,7 @@ class PasteTest : public WindowTest, public ::testing::WithParamInterface<TPaste
 TEST_P(PasteTest, EntersTheOneAmountOfTheClipboardsText) {
     const TPasteCase& paste = GetParam();
     for (const KeySym key : paste.Before) Input().Key(key);
-    Gtk::Clipboard::get()->set_text(paste.Clipboard);
+    gtk_clipboard_set_text(Clipboard(), paste.Clipboard.c_str(), -1);
     Settle();
     if (paste.ShiftInsert)
         Input().Key(XK_Insert, false, true);
@@ -134,7 +143,7 @@ TEST_P(PasteTest, EntersTheOneAmountOfTheClipboardsText) {
     Settle();
     for (const KeySym key : paste.After) Input().Key(key);
     ExpectMain(paste.Main);
-    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), paste.Clipboard);
+    EXPECT_EQ(ClipboardText(), paste.Clipboard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,16 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST_F(KeyboardTest, CtrlCAndCtrlInsertCopyTheMainDisplay) {
-    const auto clipboard = Gtk::Clipboard::get();
     Input().Key(XK_4);
     Input().Key(XK_2);
     Input().Key(XK_c, true);
     ExpectMain("42");
-    EXPECT_EQ(clipboard->wait_for_text(), "42");
+    EXPECT_EQ(ClipboardText(), "42");
     Input().Key(XK_plus);
     Input().Key(XK_Insert, true);
     ExpectMain("42.00");
-    EXPECT_EQ(clipboard->wait_for_text(), "42.00");
+    EXPECT_EQ(ClipboardText(), "42.00");
 }
 
 }  // namespace

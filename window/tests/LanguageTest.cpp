@@ -3,8 +3,6 @@
 // decimal comma comes from the locale's numbers; the calculator's own
 // texts stay as they are in every language.
 
-#include <atkmm/object.h>
-
 #include <clocale>
 #include <string>
 
@@ -32,16 +30,16 @@ protected:
     }
 };
 
-std::string AccessibleName(Gtk::Widget& widget) {
-    return widget.get_accessible()->get_name();
+std::string AccessibleName(GtkWidget* widget) {
+    return atk_object_get_name(gtk_widget_get_accessible(widget));
 }
 
 TEST_F(SlovakWindow, ScreenReaderNamesAreSlovak) {
     EXPECT_EQ(AccessibleName(Form->FindComponent("echange")), "Zameniť meny");
     EXPECT_EQ(AccessibleName(Form->FindComponent("Image3")), "Vymazať");
     EXPECT_EQ(AccessibleName(Form->FindComponent("Image2")), "Zavrieť");
-    EXPECT_EQ(AccessibleName(Form->DisplayPanel.Box), "Hlavný displej");
-    EXPECT_EQ(AccessibleName(Form->OtherPanel.Box), "Druhý displej");
+    EXPECT_EQ(AccessibleName(Form->MainDisplay().Box()), "Hlavný displej");
+    EXPECT_EQ(AccessibleName(Form->SecondDisplay().Box()), "Druhý displej");
     // Every key named in words has its name translated; a digit is a digit.
     for (const TComponent& area : ClickAreas()) {
         const std::string name = AccessibleName(Form->FindComponent(area.Name));
@@ -53,8 +51,8 @@ TEST_F(SlovakWindow, ScreenReaderNamesAreSlovak) {
 }
 
 TEST_F(SlovakWindow, CalculatorsOwnTextsStayAsTheyAre) {
-    EXPECT_EQ(Form->Label1.get_text(), "SKK");
-    EXPECT_EQ(Form->Label2.get_text(), "EURO");
+    EXPECT_EQ(TextOf(Form->MainCurrencyLabel()), "SKK");
+    EXPECT_EQ(TextOf(Form->SecondCurrencyLabel()), "EURO");
     for (const char* area : {"cislo1", "Image6", "cislo5"}) ClickArea(area);
     ExpectMain("1,5");
     for (const char* area : {"Image7", "cislo0", "Image11"}) ClickArea(area);

@@ -94,8 +94,8 @@ std::string ReadFile(const std::string& path) {
 int PixelsUnlikeThePicture(
     TXInput& input, ::Window window, const char* file, int left, int top, int width, int height,
     const std::function<bool(int)>& expected = [](int different) { return different == 0; }) {
-    GError* error = nullptr;
-    GdkPixbuf* picture = gdk_pixbuf_new_from_file(file, &error);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GdkPixbuf) picture = gdk_pixbuf_new_from_file(file, &error);
     if (!picture) throw std::runtime_error(error->message);
     int x = 0, y = 0;
     input.Origin(window, x, y);
@@ -116,14 +116,13 @@ int PixelsUnlikeThePicture(
     // The window may be shown a moment before it is first drawn.
     int different = 0;
     WaitFor([&] { return expected(different = differentPixels()); });
-    g_object_unref(picture);
     return different;
 }
 
 // Whether the window's icon for the task bar (_NET_WM_ICON, 0xAARRGGBB
 // after its size) is the committed picture, pixel for pixel.
 bool IconIsTheCommittedOne(TXInput& input, ::Window window) {
-    GdkPixbuf* icon = gdk_pixbuf_new_from_file(ICON, nullptr);
+    g_autoptr(GdkPixbuf) icon = gdk_pixbuf_new_from_file(ICON, nullptr);
     if (!icon) return false;
     const unsigned long size = gdk_pixbuf_get_width(icon);
     const auto values = input.Icon(window);
@@ -135,7 +134,6 @@ bool IconIsTheCommittedOne(TXInput& input, ::Window window) {
             same = values[2 + y * size + x] ==
                    (unsigned long)(p[3] << 24 | p[0] << 16 | p[1] << 8 | p[2]);
         }
-    g_object_unref(icon);
     return same;
 }
 

@@ -8,7 +8,6 @@
 // server of its own.
 
 #include <X11/keysym.h>
-#include <gtkmm/messagedialog.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -73,16 +72,18 @@ bool StripShows(std::uint32_t colour) {
 }
 
 // The error boxes that exist, shown or not.
-std::vector<Gtk::MessageDialog*> ErrorBoxes() {
-    std::vector<Gtk::MessageDialog*> boxes;
-    for (auto* window : Gtk::Window::list_toplevels())
-        if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window)) boxes.push_back(box);
+std::vector<GtkMessageDialog*> ErrorBoxes() {
+    std::vector<GtkMessageDialog*> boxes;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* window = windows; window; window = window->next)
+        if (GTK_IS_MESSAGE_DIALOG(window->data)) boxes.push_back(GTK_MESSAGE_DIALOG(window->data));
+    g_list_free(windows);
     return boxes;
 }
 
-Gtk::MessageDialog* ShownErrorBox() {
+GtkMessageDialog* ShownErrorBox() {
     for (auto* box : ErrorBoxes())
-        if (box->get_mapped()) return box;
+        if (gtk_widget_get_mapped(GTK_WIDGET(box))) return box;
     return nullptr;
 }
 
@@ -186,8 +187,9 @@ protected:
     }
 
     bool ShowsUnavailable() const {
-        const auto* message = dynamic_cast<const Gtk::Label*>(Form->WebBrowser1.get_child());
-        return message && message->get_mapped() && message->get_text() == StripUnavailableText;
+        GtkWidget* message = gtk_bin_get_child(GTK_BIN(Form->Strip().Box()));
+        return GTK_IS_LABEL(message) && gtk_widget_get_mapped(message) &&
+               TextOf(GTK_LABEL(message)) == StripUnavailableText;
     }
 
     // The click goes to the page's process, not to this one.
@@ -216,12 +218,12 @@ TEST_F(WebStripWindow, PageComesOnceAfterTheCalculatorWorks) {
     server.Release();
     EXPECT_TRUE(PumpUntil([] { return StripShows(PageColour); })) << "the page is not on screen";
     EXPECT_FALSE(MapsWebEngine(getpid())) << "the calculator maps the web engine";
-    EXPECT_TRUE(MapsWebEngine(Form->WebBrowser1.HelperProcess()));
+    EXPECT_TRUE(MapsWebEngine(Form->Strip().HelperProcess()));
     ClickArea("Image12");
     ASSERT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == IconicState; }));
-    Form->present();
+    gtk_window_present(FormWindow());
     ASSERT_TRUE(
-        PumpUntil([this] { return Input().WmState(Xid()) == NormalState && Form->is_active(); }));
+        PumpUntil([this] { return Input().WmState(Xid()) == NormalState && FormIsActive(); }));
     EXPECT_TRUE(PumpUntil([] { return StripShows(PageColour); }))
         << "the page is gone after a restore";
     ExpectCalculatorWorks();
@@ -293,12 +295,12 @@ TEST_P(WebStripKeys, GoToThePageUntilTheCalculatorIsClicked) {
     } else if (giveBack.X) {
         ClickAt(giveBack.X, giveBack.Y);
     } else {
-        Gtk::Window other;
-        other.set_default_size(100, 100);
-        other.show();
-        ASSERT_TRUE(PumpUntil([&] { return other.is_active(); }));
-        Form->present();
-        ASSERT_TRUE(PumpUntil([this] { return Form->is_active(); }));
+        const auto other = HoldWidget(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+        gtk_window_set_default_size(other.get(), 100, 100);
+        gtk_widget_show(GTK_WIDGET(other.get()));
+        ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(other.get()); }));
+        gtk_window_present(FormWindow());
+        ASSERT_TRUE(PumpUntil([this] { return FormIsActive(); }));
     }
     Input().Key(XK_4);
     ExpectMain(giveBack.Main);
@@ -376,34 +378,33 @@ TEST_P(WebStripBadAddress, ShowsInTheErrorBoxAtStartAndTheCalculatorWorks) {
     const std::string address = GetParam().Address;
     setenv("MARVOLT_STRIP_URL", address.c_str(), 1);
     OpenForm();
-    Gtk::MessageDialog* box = nullptr;
+    GtkMessageDialog* box = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
         box = ShownErrorBox();
-        return box &&
-               Input().WmState(gdk_x11_window_get_xid(box->get_window()->gobj())) == NormalState &&
-               Form->get_window() && Input().WmState(Xid()) == NormalState;
+        return box && Input().WmState(gdk_x11_window_get_xid(GdkWindowOf(box))) == NormalState &&
+               GdkWindowOf(FormWindow()) && Input().WmState(Xid()) == NormalState;
     })) << "no error box at start";
-    const std::string text = box->property_text().get_value();
+    const std::string text = StringProperty(box, "text");
     if (!address.empty() && address.size() < 80) {
         EXPECT_NE(text.find('"' + address + '"'), std::string::npos) << text;
     }
     EXPECT_LT(text.size(), 200u) << "the error box shows the whole of a long address";
-    EXPECT_LE(box->get_allocated_width(), 1024) << "the error box is wider than the screen";
+    EXPECT_LE(gtk_widget_get_allocated_width(GTK_WIDGET(box)), 1024)
+        << "the error box is wider than the screen";
     EXPECT_FALSE(HasAbove(Xid())) << "the window stays above its error box";
 
-    auto* ok = box->get_widget_for_response(Gtk::RESPONSE_OK);
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     ASSERT_NE(ok, nullptr);
     int x = 0, y = 0;
-    box->get_window()->get_origin(x, y);
-    const auto button = ok->get_allocation();
-    ClickOnScreen(x + button.get_x() + button.get_width() / 2,
-                  y + button.get_y() + button.get_height() / 2);
-    ASSERT_TRUE(PumpUntil([this] {
-        return !ShownErrorBox() && HasAbove(Xid()) && Form->is_active();
-    })) << "the error box did not close";
+    gdk_window_get_origin(GdkWindowOf(box), &x, &y);
+    GtkAllocation button;
+    gtk_widget_get_allocation(ok, &button);
+    ClickOnScreen(x + button.x + button.width / 2, y + button.y + button.height / 2);
+    ASSERT_TRUE(PumpUntil([this] { return !ShownErrorBox() && HasAbove(Xid()) && FormIsActive(); }))
+        << "the error box did not close";
     ExpectCalculatorWorks();
     EXPECT_TRUE(PumpUntil([this] { return ShowsUnavailable(); }));
-    EXPECT_EQ(Form->WebBrowser1.HelperProcess(), 0) << "the strip loads something";
+    EXPECT_EQ(Form->Strip().HelperProcess(), 0) << "the strip loads something";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -693,7 +694,7 @@ TEST_P(WebStripDeath, LeavesAWorkingCalculator) {
     }
     pid_t victim = 0;
     ASSERT_TRUE(PumpUntil([&] {
-        victim = death.Process ? StripProcess(death.Process) : Form->WebBrowser1.HelperProcess();
+        victim = death.Process ? StripProcess(death.Process) : Form->Strip().HelperProcess();
         return victim != 0;
     })) << "no such process";
     kill(victim, SIGKILL);

@@ -27,14 +27,14 @@ void CountReleases(GdkEvent* event, gpointer) {
 void WindowTest::SetUp() {
     OpenForm();
     ASSERT_TRUE(PumpUntil([this] {
-        return Form->get_window() && Input().WmState(Xid()) == 1 && Form->is_active();
+        return GdkWindowOf(FormWindow()) && Input().WmState(Xid()) == 1 && FormIsActive();
     })) << "the window was not shown and focused";
 }
 
 void WindowTest::OpenForm() {
     gdk_event_handler_set(CountReleases, nullptr, nullptr);
     Form = TMarvoltForm::Create();
-    Form->show();
+    gtk_widget_show(GTK_WIDGET(FormWindow()));
 }
 
 void WindowTest::TearDown() {

@@ -14,12 +14,30 @@
 #include "MainDlg.h"
 #include "ScratchHome.h"
 
-// Xlib after every gtkmm header: its macros clash with gtkmm's names.
+// Xlib after every other header: its macros (None, Status ...) clash with
+// names there.
 #include <gdk/gdkx.h>
 
 #include "XInput.h"
 
 namespace marvolt::test {
+
+// A widget's window on the display; null while the widget is not realised.
+inline GdkWindow* GdkWindowOf(auto* widget) {
+    return gtk_widget_get_window(GTK_WIDGET(widget));
+}
+
+// The text a label shows.
+inline std::string TextOf(GtkLabel* label) {
+    return gtk_label_get_text(label);
+}
+
+// A string property of a toolkit object; empty where it has none.
+inline std::string StringProperty(gpointer object, const char* name) {
+    g_autofree gchar* value = nullptr;
+    g_object_get(object, name, &value, nullptr);
+    return value ? value : "";
+}
 
 // The window's corner on a 1024 x 768 screen.
 constexpr int WindowLeft = 304, WindowTop = 134;
@@ -44,7 +62,10 @@ protected:
     // until it is on screen and holds the focus.
     void OpenForm();
 
-    ::Window Xid() const { return gdk_x11_window_get_xid(Form->get_window()->gobj()); }
+    // The form's window, its X window, and whether it has the keyboard.
+    GtkWindow* FormWindow() const { return Form->Window(); }
+    ::Window Xid() const { return gdk_x11_window_get_xid(GdkWindowOf(FormWindow())); }
+    bool FormIsActive() const { return gtk_window_is_active(FormWindow()); }
 
     // Runs the main loop until nothing more is waiting.
     void Settle();

@@ -1,10 +1,8 @@
 // The window tests' program: starts a private X server with a window
 // manager, starts the toolkit on it and runs the tests.
 
-#include <glibmm/miscutils.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtkmm/main.h>
 
 #include <cstdlib>
 #include <memory>
@@ -47,8 +45,7 @@ int main(int argc, char* argv[]) {
     gdk_set_allowed_backends("x11");
     marvolt::fonts::UseOwnConfiguration();
     if (!gtk_init_check(&argc, &argv)) return 1;
-    Gtk::Main kit(argc, argv);
-    Glib::set_application_name("Marvolt");
+    g_set_application_name("Marvolt");
     setenv("GTK_THEME", marvolt::test::UserTheme, 1);
     marvolt::UseOwnTheme();
     marvolt::SetDecimalMark('.');

@@ -1,11 +1,6 @@
 // The window itself: its components, placement, layer, shape, error box
 // and minimise.
 
-#include <atkmm/object.h>
-#include <gtkmm/fixed.h>
-#include <gtkmm/image.h>
-#include <gtkmm/messagedialog.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -36,61 +31,76 @@ const std::vector<std::string> StackingOrder{
     "Image9",       "Image10",     "Image11", "Image12",     "WebBrowser1",    "OtherPanel",
     "DisplayPanel"};
 
-std::string NameOf(Gtk::Widget& widget) {
-    return gtk_buildable_get_name(GTK_BUILDABLE(widget.gobj()));
+std::string NameOf(GtkWidget* widget) {
+    return gtk_buildable_get_name(GTK_BUILDABLE(widget));
 }
 
-Gtk::Allocation Rectangle(int x, int y, int width, int height) {
-    return Gtk::Allocation(x, y, width, height);
+GtkAllocation AllocationOf(GtkWidget* widget) {
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    return allocation;
+}
+
+GtkAllocation Rectangle(int x, int y, int width, int height) {
+    return {x, y, width, height};
 }
 
 // The pointer shape over a click area: the one of the input window that
 // the area owns.
-Glib::RefPtr<Gdk::Cursor> PointerOver(Gtk::Widget& area) {
-    for (const auto& child : area.get_window()->get_children()) {
+GdkCursor* PointerOver(GtkWidget* area) {
+    for (GList* child = gdk_window_peek_children(gtk_widget_get_window(area)); child;
+         child = child->next) {
         gpointer owner = nullptr;
-        child->get_user_data(&owner);
-        if (owner == area.gobj()) return child->get_cursor();
+        gdk_window_get_user_data(GDK_WINDOW(child->data), &owner);
+        if (owner == area) return gdk_window_get_cursor(GDK_WINDOW(child->data));
     }
-    return {};
+    return nullptr;
 }
 
-bool SameRectangle(const Gtk::Allocation& a, const Gtk::Allocation& b) {
-    return a.get_x() == b.get_x() && a.get_y() == b.get_y() && a.get_width() == b.get_width() &&
-           a.get_height() == b.get_height();
+std::string AccessibleName(GtkWidget* widget) {
+    return atk_object_get_name(gtk_widget_get_accessible(widget));
+}
+
+bool SameRectangle(const GtkAllocation& a, const GtkAllocation& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 TEST_F(WindowShape, ComponentsLieInTheirOrderAtTheirPlaces) {
-    auto* layout = dynamic_cast<Gtk::Fixed*>(Form->get_child());
-    ASSERT_NE(layout, nullptr);
+    GtkWidget* layout = gtk_bin_get_child(GTK_BIN(FormWindow()));
+    ASSERT_TRUE(GTK_IS_FIXED(layout));
     std::vector<std::string> names;
-    for (auto* child : layout->get_children()) names.push_back(NameOf(*child));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
+    for (GList* child = children; child; child = child->next)
+        names.push_back(NameOf(GTK_WIDGET(child->data)));
+    g_list_free(children);
     EXPECT_EQ(names, StackingOrder);
     for (const TComponent& area : ClickAreas()) {
-        auto& widget = Form->FindComponent(area.Name);
-        EXPECT_TRUE(SameRectangle(widget.get_allocation(),
+        GtkWidget* widget = Form->FindComponent(area.Name);
+        EXPECT_TRUE(SameRectangle(AllocationOf(widget),
                                   Rectangle(area.Left, area.Top, area.Width, area.Height)))
             << area.Name;
-        EXPECT_FALSE(widget.get_can_focus()) << area.Name;
-        EXPECT_EQ(widget.get_accessible()->get_role(), Atk::ROLE_PUSH_BUTTON) << area.Name;
-        EXPECT_EQ(widget.get_accessible()->get_name(), area.AccessibleName) << area.Name;
+        EXPECT_FALSE(gtk_widget_get_can_focus(widget)) << area.Name;
+        EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(widget)), ATK_ROLE_PUSH_BUTTON)
+            << area.Name;
+        EXPECT_EQ(AccessibleName(widget), area.AccessibleName) << area.Name;
         EXPECT_TRUE(PointerOver(widget)) << area.Name << " shows no hand pointer";
     }
-    EXPECT_FALSE(Form->get_window()->get_cursor()) << "the picture shows the hand pointer";
-    EXPECT_EQ(Form->FindComponent("DisplayPanelCaption").get_accessible()->get_name(), "0");
-    EXPECT_EQ(Form->DisplayPanel.Box.get_accessible()->get_name(), "main display");
-    EXPECT_EQ(Form->FindComponent("cislo7").get_accessible()->get_name(), "7");
-    EXPECT_EQ(Form->FindComponent("echange").get_accessible()->get_name(), "swap currencies");
-    const auto display = Form->DisplayPanel.Box.get_allocation();
+    EXPECT_FALSE(gdk_window_get_cursor(GdkWindowOf(FormWindow())))
+        << "the picture shows the hand pointer";
+    EXPECT_EQ(AccessibleName(Form->FindComponent("DisplayPanelCaption")), "0");
+    EXPECT_EQ(AccessibleName(Form->MainDisplay().Box()), "main display");
+    EXPECT_EQ(AccessibleName(Form->FindComponent("cislo7")), "7");
+    EXPECT_EQ(AccessibleName(Form->FindComponent("echange")), "swap currencies");
+    const auto display = AllocationOf(Form->MainDisplay().Box());
     EXPECT_TRUE(SameRectangle(display, Rectangle(88, 145, 113, 21)))
-        << display.get_x() << "," << display.get_y() << " " << display.get_width() << "x"
-        << display.get_height();
-    EXPECT_TRUE(SameRectangle(Form->OtherPanel.Box.get_allocation(), Rectangle(88, 192, 113, 21)));
-    EXPECT_TRUE(SameRectangle(Form->WebBrowser1.get_allocation(), Rectangle(10, 452, 393, 38)));
-    EXPECT_EQ(Form->Label1.get_allocation().get_x(), 86);
-    EXPECT_EQ(Form->Label1.get_allocation().get_y(), 126);
-    EXPECT_EQ(Form->Label2.get_allocation().get_y(), 173);
-    EXPECT_FALSE(Form->FindComponent("PlusButton").get_visible());
+        << display.x << "," << display.y << " " << display.width << "x" << display.height;
+    EXPECT_TRUE(
+        SameRectangle(AllocationOf(Form->SecondDisplay().Box()), Rectangle(88, 192, 113, 21)));
+    EXPECT_TRUE(SameRectangle(AllocationOf(Form->Strip().Box()), Rectangle(10, 452, 393, 38)));
+    EXPECT_EQ(AllocationOf(GTK_WIDGET(Form->MainCurrencyLabel())).x, 86);
+    EXPECT_EQ(AllocationOf(GTK_WIDGET(Form->MainCurrencyLabel())).y, 126);
+    EXPECT_EQ(AllocationOf(GTK_WIDGET(Form->SecondCurrencyLabel())).y, 173);
+    EXPECT_FALSE(gtk_widget_get_visible(Form->FindComponent("PlusButton")));
 }
 
 // On the screen, each keypad click area lies on the key drawn under it: the
@@ -120,10 +130,10 @@ TEST_F(WindowShape, ClickAreasLieOnTheirDrawnKeys) {
 
 TEST_F(WindowShape, StartsWithZeroAndTheCurrencyLabels) {
     EXPECT_EQ(Form->MainText(), "0");
-    EXPECT_EQ(Form->Label1.get_text(), "SKK");
-    EXPECT_EQ(Form->Label2.get_text(), "EURO");
-    PumpUntil([this] { return Form->OtherPanel.Caption() == "0.00"; });
-    EXPECT_EQ(Form->OtherPanel.Caption(), "0.00");
+    EXPECT_EQ(TextOf(Form->MainCurrencyLabel()), "SKK");
+    EXPECT_EQ(TextOf(Form->SecondCurrencyLabel()), "EURO");
+    PumpUntil([this] { return Form->SecondDisplay().Caption() == "0.00"; });
+    EXPECT_EQ(Form->SecondDisplay().Caption(), "0.00");
 }
 
 // Where a display's text is drawn inside its bevel, in pixels of that
@@ -181,20 +191,22 @@ TEST_F(WindowShape, DisplaysShowEveryTextWholeInASmallerFontWhereItIsWide) {
     // The longest texts the converter can write into the second display,
     // once the refresh after the clear has been.
     ASSERT_TRUE(PumpUntil(
-        [this] { return Form->OtherPanel.Caption() == "0.00" && !Form->Timer1.connected(); }));
+        [this] { return Form->SecondDisplay().Caption() == "0.00" && !Form->RefreshDue(); }));
     for (const std::string text : {"9.999999998E19", "3.31939188740622850E18",
                                    "-1.18973149535723E4932", "-1.18973149535723177E4932"}) {
         Form->SetOtherText(text);
         Settle();
-        EXPECT_EQ(Form->OtherPanel.Caption(), text);
-        const auto& caption = dynamic_cast<Gtk::Label&>(Form->FindComponent("OtherPanelCaption"));
+        EXPECT_EQ(Form->SecondDisplay().Caption(), text);
+        GtkWidget* caption = Form->FindComponent("OtherPanelCaption");
+        ASSERT_TRUE(GTK_IS_LABEL(caption));
         // The new text is placed at the window's next layout, a frame later.
         int minimum = 0, natural = 0;
-        caption.get_preferred_width(minimum, natural);
-        ASSERT_TRUE(PumpUntil([&] { return caption.get_allocated_width() == natural; })) << text;
-        const auto shown = caption.get_allocation();
-        EXPECT_GE(shown.get_x(), 0) << text;
-        EXPECT_LE(shown.get_x() + shown.get_width(), inside) << text;
+        gtk_widget_get_preferred_width(caption, &minimum, &natural);
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(caption) == natural; }))
+            << text;
+        const auto shown = AllocationOf(caption);
+        EXPECT_GE(shown.x, 0) << text;
+        EXPECT_LE(shown.x + shown.width, inside) << text;
         ASSERT_TRUE(PumpUntil([&] {
             const TInk ink = InkOf("OtherPanel");
             return ink.Any() && ink.Left < inside / 4;
@@ -209,14 +221,14 @@ TEST_F(WindowShape, DisplaysShowEveryTextWholeInASmallerFontWhereItIsWide) {
 // main display or of the currency; while nothing changes the timer sleeps.
 TEST_F(WindowShape, TimerSleepsWhileNothingChanges) {
     EXPECT_TRUE(PumpUntil(
-        [this] { return Form->OtherPanel.Caption() == "0.00" && !Form->Timer1.connected(); }));
+        [this] { return Form->SecondDisplay().Caption() == "0.00" && !Form->RefreshDue(); }));
     Input().Key(XK_7);
     ExpectMain("7");
-    EXPECT_TRUE(PumpUntil([this] { return Form->OtherPanel.Caption() == "0.23"; }));
-    EXPECT_TRUE(PumpUntil([this] { return !Form->Timer1.connected(); }));
+    EXPECT_TRUE(PumpUntil([this] { return Form->SecondDisplay().Caption() == "0.23"; }));
+    EXPECT_TRUE(PumpUntil([this] { return !Form->RefreshDue(); }));
     ClickArea("echange");
-    EXPECT_TRUE(PumpUntil([this] { return Form->OtherPanel.Caption() == "6.93"; }));
-    EXPECT_TRUE(PumpUntil([this] { return !Form->Timer1.connected(); }));
+    EXPECT_TRUE(PumpUntil([this] { return Form->SecondDisplay().Caption() == "6.93"; }));
+    EXPECT_TRUE(PumpUntil([this] { return !Form->RefreshDue(); }));
 }
 
 // Where a drag starts, in window pixels, and whether it moves the window.
@@ -256,8 +268,8 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         // A user's drag comes once the window is up, its strip settled.
-        ASSERT_TRUE(
-            PumpUntil([this] { return dynamic_cast<Gtk::Label*>(Form->WebBrowser1.get_child()); }));
+        ASSERT_TRUE(PumpUntil(
+            [this] { return GTK_IS_LABEL(gtk_bin_get_child(GTK_BIN(Form->Strip().Box()))); }));
     }
 };
 
@@ -311,12 +323,12 @@ TEST_F(WindowShape, IsCentredOnTheDesktopAboveOtherWindows) {
     Input().Origin(Xid(), x, y);
     EXPECT_EQ(x, WindowLeft);
     EXPECT_EQ(y, WindowTop);
-    EXPECT_EQ(Form->get_width(), 416);
-    EXPECT_EQ(Form->get_height(), 499);
+    EXPECT_EQ(gtk_widget_get_allocated_width(GTK_WIDGET(FormWindow())), 416);
+    EXPECT_EQ(gtk_widget_get_allocated_height(GTK_WIDGET(FormWindow())), 499);
     EXPECT_TRUE(HasAbove(Xid()));
-    EXPECT_FALSE(Form->get_decorated());
-    EXPECT_FALSE(Form->get_resizable());
-    EXPECT_EQ(Form->get_title(), "Marvolt");
+    EXPECT_FALSE(gtk_window_get_decorated(FormWindow()));
+    EXPECT_FALSE(gtk_window_get_resizable(FormWindow()));
+    EXPECT_STREQ(gtk_window_get_title(FormWindow()), "Marvolt");
 }
 
 // A window beneath the calculator gets the presses that the calculator's
@@ -371,11 +383,14 @@ TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
     ExpectMain("12");
 }
 
-Gtk::MessageDialog* OpenErrorBox() {
-    for (auto* window : Gtk::Window::list_toplevels())
-        if (auto* box = dynamic_cast<Gtk::MessageDialog*>(window); box && box->get_mapped())
-            return box;
-    return nullptr;
+GtkMessageDialog* OpenErrorBox() {
+    GList* windows = gtk_window_list_toplevels();
+    GtkMessageDialog* open = nullptr;
+    for (GList* window = windows; window; window = window->next)
+        if (GTK_IS_MESSAGE_DIALOG(window->data) && gtk_widget_get_mapped(GTK_WIDGET(window->data)))
+            open = GTK_MESSAGE_DIALOG(window->data);
+    g_list_free(windows);
+    return open;
 }
 
 TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
@@ -383,39 +398,43 @@ TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
     ExpectMain("Error");
     ClickArea("echange");
     ASSERT_TRUE(PumpUntil([] { return OpenErrorBox() != nullptr; }));
-    Gtk::MessageDialog& box = *OpenErrorBox();
-    EXPECT_EQ(box.get_title(), "Marvolt");
-    EXPECT_EQ(box.property_text().get_value(), ErrorBoxText(EConvertError("Error").what()));
-    EXPECT_EQ(box.property_message_type().get_value(), Gtk::MESSAGE_ERROR);
-    auto* icon = dynamic_cast<Gtk::Image*>(box.get_image());
-    ASSERT_NE(icon, nullptr);
-    EXPECT_TRUE(icon->get_visible());
-    EXPECT_EQ(icon->property_icon_name().get_value(), "dialog-error");
-    EXPECT_TRUE(box.get_modal());
-    const ::Window boxId = gdk_x11_window_get_xid(box.get_window()->gobj());
+    GtkMessageDialog* box = OpenErrorBox();
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "Marvolt");
+    EXPECT_EQ(StringProperty(box, "text"), ErrorBoxText(EConvertError("Error").what()));
+    GtkMessageType type = GTK_MESSAGE_OTHER;
+    g_object_get(box, "message-type", &type, nullptr);
+    EXPECT_EQ(type, GTK_MESSAGE_ERROR);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* icon = gtk_message_dialog_get_image(box);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    ASSERT_TRUE(GTK_IS_IMAGE(icon));
+    EXPECT_TRUE(gtk_widget_get_visible(icon));
+    EXPECT_EQ(StringProperty(icon, "icon-name"), "dialog-error");
+    EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(box)));
+    const ::Window boxId = gdk_x11_window_get_xid(GdkWindowOf(box));
     ASSERT_TRUE(PumpUntil([&] { return Input().WmState(boxId) == 1 && !HasAbove(Xid()); }))
         << "the window stayed above the error box";
 
     ClickArea("Image3");  // the window takes no input while the box is open
-    auto* ok = box.get_widget_for_response(Gtk::RESPONSE_OK);
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     ASSERT_NE(ok, nullptr);
     // The program's own theme styles the box; programs started from here
     // get the user's theme.
     GdkRGBA* border = nullptr;
-    gtk_style_context_get(ok->get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+    gtk_style_context_get(gtk_widget_get_style_context(ok), GTK_STATE_FLAG_NORMAL,
                           "border-top-color", &border, nullptr);
     ASSERT_NE(border, nullptr);
-    EXPECT_EQ(Gdk::RGBA(border, true).to_string(), "rgb(182,182,179)");
+    g_autofree gchar* borderColour = gdk_rgba_to_string(border);
+    EXPECT_STREQ(borderColour, "rgb(182,182,179)");
     gdk_rgba_free(border);
     EXPECT_STREQ(g_getenv("GTK_THEME"), UserTheme);
     int x = 0, y = 0;
-    box.get_window()->get_origin(x, y);
-    const auto button = ok->get_allocation();
-    ClickOnScreen(x + button.get_x() + button.get_width() / 2,
-                  y + button.get_y() + button.get_height() / 2);
+    gdk_window_get_origin(GdkWindowOf(box), &x, &y);
+    const auto button = AllocationOf(ok);
+    ClickOnScreen(x + button.x + button.width / 2, y + button.y + button.height / 2);
     ASSERT_TRUE(PumpUntil([&] { return OpenErrorBox() == nullptr && HasAbove(Xid()); }));
     EXPECT_EQ(Form->MainText(), "Error");
-    EXPECT_EQ(Form->Label1.get_text(), "SKK");
+    EXPECT_EQ(TextOf(Form->MainCurrencyLabel()), "SKK");
     ClickArea("Image3");
     ExpectMain("0");
 }
@@ -423,9 +442,9 @@ TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
 TEST_F(WindowShape, MinimisesAgainAfterARestore) {
     ClickArea("Image12");
     ASSERT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == IconicState; }));
-    Form->present();
+    gtk_window_present(FormWindow());
     ASSERT_TRUE(
-        PumpUntil([this] { return Input().WmState(Xid()) == NormalState && Form->is_active(); }));
+        PumpUntil([this] { return Input().WmState(Xid()) == NormalState && FormIsActive(); }));
     ClickArea("Image12");
     EXPECT_TRUE(PumpUntil([this] { return Input().WmState(Xid()) == IconicState; }));
 }

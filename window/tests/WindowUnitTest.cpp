@@ -2,20 +2,19 @@
 // keys, the placement and the skin's shape.
 
 #include <gdk/gdkkeysyms.h>
-#include <gdkmm/pixbuf.h>
-#include <gdkmm/wrap_init.h>
-#include <glibmm/init.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
 #include "AppTitle.h"
 #include "KeyInput.h"
 #include "Layout.h"
+#include "Owned.h"
 #include "Placement.h"
 #include "Resources.h"
 #include "Skin.h"
@@ -164,44 +163,54 @@ TEST(LayoutDescription, ClickAreasLieOnTheKeypadGridWithTheirNames) {
 
 class SkinTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Glib::init();
-        Gdk::wrap_init();
-        RegisterResources();
-    }
+    static void SetUpTestSuite() { RegisterResources(); }
 };
+
+// A committed picture as the toolkit's own image loader reads it.
+TRef<GdkPixbuf> ReadPicture(const char* file) {
+    g_autoptr(GError) error = nullptr;
+    TRef<GdkPixbuf> picture(gdk_pixbuf_new_from_file(file, &error));
+    if (!picture) throw std::runtime_error(error->message);
+    return picture;
+}
 
 // The picture the program was built with is the committed one, as the
 // toolkit's own image loader reads it, pixel for pixel.
 TEST_F(SkinTest, PreparedPictureIsTheCommittedOne) {
-    const auto reference = Gdk::Pixbuf::create_from_file(SKIN_BITMAP);
-    ASSERT_EQ(reference->get_width(), skin::PictureWidth);
-    ASSERT_EQ(reference->get_height(), skin::PictureHeight);
-    const guint8* pixels = reference->get_pixels();
+    const auto reference = ReadPicture(SKIN_BITMAP);
+    ASSERT_EQ(gdk_pixbuf_get_width(reference.get()), skin::PictureWidth);
+    ASSERT_EQ(gdk_pixbuf_get_height(reference.get()), skin::PictureHeight);
+    const guint8* pixels = gdk_pixbuf_get_pixels(reference.get());
+    const int stride = gdk_pixbuf_get_rowstride(reference.get()),
+              channels = gdk_pixbuf_get_n_channels(reference.get());
     for (int y = 0; y < skin::PictureHeight; ++y)
         for (int x = 0; x < skin::PictureWidth; ++x) {
-            const guint8* p =
-                pixels + y * reference->get_rowstride() + x * reference->get_n_channels();
+            const guint8* p = pixels + y * stride + x * channels;
             ASSERT_EQ(skin::PixelAt(x, y), std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2])
                 << x << "," << y;
         }
     const auto surface = skin::Surface(1);
-    EXPECT_EQ(surface->get_width(), skin::PictureWidth);
-    EXPECT_EQ(surface->get_height(), skin::PictureHeight);
+    EXPECT_EQ(cairo_image_surface_get_width(surface.get()), skin::PictureWidth);
+    EXPECT_EQ(cairo_image_surface_get_height(surface.get()), skin::PictureHeight);
 }
 
 // The window's icon is the committed one, pixel for pixel.
 TEST_F(SkinTest, PreparedIconIsTheCommittedOne) {
-    const auto reference = Gdk::Pixbuf::create_from_file(SKIN_ICON);
+    const auto reference = ReadPicture(SKIN_ICON);
     const auto icon = skin::Icon();
-    ASSERT_EQ(icon->get_width(), reference->get_width());
-    ASSERT_EQ(icon->get_height(), reference->get_height());
-    ASSERT_EQ(icon->get_n_channels(), reference->get_n_channels());
-    for (int y = 0; y < icon->get_height(); ++y)
-        for (int x = 0; x < icon->get_width() * icon->get_n_channels(); ++x)
-            ASSERT_EQ(icon->get_pixels()[y * icon->get_rowstride() + x],
-                      reference->get_pixels()[y * reference->get_rowstride() + x])
-                << x / icon->get_n_channels() << "," << y;
+    const int width = gdk_pixbuf_get_width(icon.get()), height = gdk_pixbuf_get_height(icon.get()),
+              channels = gdk_pixbuf_get_n_channels(icon.get());
+    ASSERT_EQ(width, gdk_pixbuf_get_width(reference.get()));
+    ASSERT_EQ(height, gdk_pixbuf_get_height(reference.get()));
+    ASSERT_EQ(channels, gdk_pixbuf_get_n_channels(reference.get()));
+    const guint8 *pixels = gdk_pixbuf_get_pixels(icon.get()),
+                 *expected = gdk_pixbuf_get_pixels(reference.get());
+    const int stride = gdk_pixbuf_get_rowstride(icon.get()),
+              expectedStride = gdk_pixbuf_get_rowstride(reference.get());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * channels; ++x)
+            ASSERT_EQ(pixels[y * stride + x], expected[y * expectedStride + x])
+                << x / channels << "," << y;
 }
 
 // A 3x2 bitmap: rows padded to 12 bytes, stored bottom-up.
@@ -268,7 +277,7 @@ TEST_F(SkinTest, ShapeLeavesOutTheKeyColourAndTheColumnBeyondThePicture) {
     for (int y = 0; y < skin::WindowHeight; ++y)
         for (int x = 0; x < skin::WindowWidth; ++x) {
             const bool drawn = x < skin::PictureWidth && skin::PixelAt(x, y) != 0xACACAC;
-            ASSERT_EQ(shape->contains_point(x, y), drawn) << x << "," << y;
+            ASSERT_EQ(bool(cairo_region_contains_point(shape.get(), x, y)), drawn) << x << "," << y;
         }
 }
 

@@ -1,5 +1,5 @@
-// The peer that tells what any gtkmm program of the calculator's size costs:
-// an empty 416 x 499 window, shown and left running.
+// The reference that tells what the C++ binding of the toolkit costs: the
+// bare GTK window in gtkmm, shown and left running.
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 
