@@ -88,29 +88,22 @@ void Text(GMarkupParseContext*, const char* text, gsize length, gpointer data, G
 }
 
 std::vector<TComponent> ReadLayout(const char* path) {
-    gchar* contents = nullptr;
+    g_autofree gchar* contents = nullptr;
     gsize length = 0;
-    GError* error = nullptr;
-    if (!g_file_get_contents(path, &contents, &length, &error)) {
-        const std::string message = error->message;
-        g_error_free(error);
-        throw std::runtime_error("cannot read the layout description: " + message);
-    }
+    g_autoptr(GError) error = nullptr;
+    if (!g_file_get_contents(path, &contents, &length, &error))
+        throw std::runtime_error(std::string("cannot read the layout description: ") +
+                                 error->message);
     TParse parse;
     parse.Components.reserve(128);  // Current points into it
     const GMarkupParser parser{Start, End, Text, nullptr, nullptr};
-    GMarkupParseContext* context =
+    g_autoptr(GMarkupParseContext) context =
         g_markup_parse_context_new(&parser, GMarkupParseFlags{}, &parse, nullptr);
     const bool parsed =
         g_markup_parse_context_parse(context, contents, static_cast<gssize>(length), &error) &&
         g_markup_parse_context_end_parse(context, &error);
-    g_markup_parse_context_free(context);
-    g_free(contents);
-    if (!parsed) {
-        const std::string message = error->message;
-        g_error_free(error);
-        throw std::runtime_error(std::string(path) + " is not well-formed: " + message);
-    }
+    if (!parsed)
+        throw std::runtime_error(std::string(path) + " is not well-formed: " + error->message);
     if (parse.Components.empty())
         throw std::runtime_error(std::string(path) + " places no components");
     return parse.Components;

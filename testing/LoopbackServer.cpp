@@ -45,12 +45,11 @@ void TLoopbackServer::Run(std::promise<int>& started) {
     Context = g_main_context_new();
     g_main_context_push_thread_default(Context);
     Loop = g_main_loop_new(Context, FALSE);
-    SoupServer* server = soup_server_new(nullptr, nullptr);
-    GError* error = nullptr;
+    g_autoptr(SoupServer) server = soup_server_new(nullptr, nullptr);
+    g_autoptr(GError) error = nullptr;
     if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
         started.set_exception(std::make_exception_ptr(std::runtime_error(
             std::string("cannot listen on a loopback port: ") + error->message)));
-        g_error_free(error);
     } else {
         soup_server_add_handler(server, nullptr, &TLoopbackServer::Handle, this, nullptr);
         GSList* uris = soup_server_get_uris(server);
@@ -60,7 +59,7 @@ void TLoopbackServer::Run(std::promise<int>& started) {
         g_main_loop_run(Loop);
     }
     soup_server_disconnect(server);
-    g_object_unref(server);
+    g_clear_object(&server);
     g_main_loop_unref(Loop);
     g_main_context_pop_thread_default(Context);
     // Whatever the server left to the context (closed connections) ends here.
@@ -80,8 +79,7 @@ void TLoopbackServer::Handle(SoupServer*, SoupServerMessage* message, const char
     const auto own = self.Answers.find(path);
     if (self.Held || (own != self.Answers.end() && own->second.Withheld)) {
         soup_server_message_pause(message);
-        g_object_ref(message);
-        self.Waiting.emplace_back(message, path);
+        self.Waiting.emplace_back(static_cast<SoupServerMessage*>(g_object_ref(message)), path);
         return;
     }
     guard.unlock();
@@ -143,10 +141,10 @@ void TLoopbackServer::Release() {
                 std::lock_guard guard(self.Lock);
                 waiting.swap(self.Waiting);
             }
-            for (const auto& [message, path] : waiting) {
+            for (auto& [held, path] : waiting) {
+                g_autoptr(SoupServerMessage) message = held;  // the reference held while waiting
                 self.Respond(message, path);
                 soup_server_message_unpause(message);
-                g_object_unref(message);
             }
             return G_SOURCE_REMOVE;
         },
@@ -163,15 +161,12 @@ std::optional<std::chrono::steady_clock::time_point> TLoopbackServer::WaitForFir
 std::string TLoopbackServer::ClosedUrl(const std::string& path) {
     GSocket* socket =
         g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
-    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-    GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
+    g_autoptr(GInetAddress) loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    g_autoptr(GSocketAddress) any = g_inet_socket_address_new(loopback, 0);
     const bool bound = socket && g_socket_bind(socket, any, FALSE, nullptr);
-    g_object_unref(any);
-    g_object_unref(loopback);
-    GSocketAddress* local = bound ? g_socket_get_local_address(socket, nullptr) : nullptr;
+    g_autoptr(GSocketAddress) local = bound ? g_socket_get_local_address(socket, nullptr) : nullptr;
     if (!local) throw std::runtime_error("cannot bind a loopback port");
     const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local));
-    g_object_unref(local);
     // The socket stays bound, without listening, until the program ends, so
     // that no other server can be given the port.
     return "http://127.0.0.1:" + std::to_string(port) + path;

@@ -52,14 +52,9 @@ std::vector<cairo_rectangle_int_t> ShapeOf(const TBitmap& picture) {
 // The icon's pixels, red, green, blue and alpha, rows from the top, as the
 // toolkit's own image loader reads them.
 std::vector<std::uint8_t> IconPixels(const std::string& path) {
-    GError* error = nullptr;
-    GdkPixbuf* icon = gdk_pixbuf_new_from_file(path.c_str(), &error);
-    if (!icon) {
-        const std::string message = error->message;
-        g_error_free(error);
-        throw std::runtime_error(message);
-    }
-    const std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> owner(icon, g_object_unref);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GdkPixbuf) icon = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    if (!icon) throw std::runtime_error(error->message);
     if (gdk_pixbuf_get_width(icon) != IconSize || gdk_pixbuf_get_height(icon) != IconSize ||
         gdk_pixbuf_get_n_channels(icon) != 4 || gdk_pixbuf_get_bits_per_sample(icon) != 8)
         throw std::runtime_error(path + " is not a " + std::to_string(IconSize) + " x " +

@@ -114,7 +114,7 @@ void DecideFrameLoad(TStrip& strip, WebKitPolicyDecision* decision) {
     TFrames& frames = strip.Frames;
     const char* uri = AddressOf(ActionOf(decision));
     if (!frames.MarkupRead && frames.Waiting.size() < MaxWaitingFrameLoads) {
-        frames.Waiting.push_back(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
+        frames.Waiting.push_back(AddRef(decision));
         return;
     }
     const bool allowed = frames.MarkupRead && FrameMayLoad(frames, uri);
@@ -132,10 +132,8 @@ void MarkupRead(GObject* resource, GAsyncResult* result, gpointer data) {
             FrameAddresses(std::string_view(reinterpret_cast<const char*>(markup), length),
                            webkit_web_resource_get_uri(WEBKIT_WEB_RESOURCE(resource)));
     strip.Frames.MarkupRead = true;
-    for (WebKitPolicyDecision* decision : std::exchange(strip.Frames.Waiting, {})) {
-        DecideFrameLoad(strip, decision);
-        g_object_unref(decision);
-    }
+    for (const auto& decision : std::exchange(strip.Frames.Waiting, {}))
+        DecideFrameLoad(strip, decision.get());
 }
 
 void PageArrived(WebKitWebResource* page, gpointer data) {

@@ -66,9 +66,8 @@ void ResponsiveChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
     if (!responsive && !strip.UnresponsiveTimer) {
         strip.UnresponsiveTimer =
             g_timeout_add_seconds(UnresponsiveTimeoutSeconds, GiveUpUnresponsive, &strip);
-    } else if (responsive && strip.UnresponsiveTimer) {
-        g_source_remove(strip.UnresponsiveTimer);
-        strip.UnresponsiveTimer = 0;
+    } else if (responsive) {
+        g_clear_handle_id(&strip.UnresponsiveTimer, g_source_remove);
     }
 }
 

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "Owned.h"
+
 namespace marvolt::strip {
 
 enum TExitStatus : int {
@@ -43,7 +45,7 @@ enum TExitStatus : int {
 struct TFrames {
     bool MarkupRead = false;
     std::vector<std::string> Unloaded;
-    std::vector<WebKitPolicyDecision*> Waiting;
+    std::vector<TRef<WebKitPolicyDecision>> Waiting;
 };
 
 // The one strip of the process.

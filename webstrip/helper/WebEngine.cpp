@@ -135,21 +135,18 @@ WebKitMemoryPressureSettings* NewMemorySettings(guint limitMB, double conservati
 // One page, sandboxed, nothing on disk, no GPU, the limits above.
 WebKitWebContext* NewContext() {
     // Only network processes started after this call get the settings.
-    WebKitMemoryPressureSettings* network =
+    g_autoptr(WebKitMemoryPressureSettings) network =
         NewMemorySettings(EngineMemoryLimitMB, EngineConservativeThreshold, EngineStrictThreshold,
                           EngineKillThreshold, EnginePollSeconds);
     webkit_website_data_manager_set_memory_pressure_settings(network);
-    webkit_memory_pressure_settings_free(network);
 
-    WebKitMemoryPressureSettings* web =
+    g_autoptr(WebKitMemoryPressureSettings) web =
         NewMemorySettings(EngineMemoryLimitMB, EngineConservativeThreshold, EngineStrictThreshold,
                           EngineKillThreshold, EnginePollSeconds);
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+    g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new_ephemeral();
     auto* context =
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                                         "memory-pressure-settings", web, nullptr));
-    g_object_unref(data);
-    webkit_memory_pressure_settings_free(web);
 
     // Before any web process exists: the page runs only in the sandbox.
     webkit_web_context_set_sandbox_enabled(context, TRUE);
@@ -164,7 +161,7 @@ WebKitSettings* NewSettings() {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     for (const auto& [name, value] : BooleanSettings) g_object_set(settings, name, value, nullptr);
-    WebKitFeatureList* features = webkit_settings_get_all_features();
+    g_autoptr(WebKitFeatureList) features = webkit_settings_get_all_features();
     for (const char* id : DisabledFeatures) {
         for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
             WebKitFeature* feature = webkit_feature_list_get(features, i);
@@ -174,7 +171,6 @@ WebKitSettings* NewSettings() {
             }
         }
     }
-    webkit_feature_list_unref(features);
     return settings;
 }
 
@@ -209,12 +205,10 @@ void SetEngineEnvironment() {
 }
 
 WebKitWebView* NewView(TStrip& strip) {
-    WebKitWebContext* context = NewContext();
-    WebKitSettings* settings = NewSettings();
+    g_autoptr(WebKitWebContext) context = NewContext();
+    g_autoptr(WebKitSettings) settings = NewSettings();
     auto* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
-    g_object_unref(settings);
-    g_object_unref(context);
     gtk_widget_set_can_focus(GTK_WIDGET(view), FALSE);
     ConnectPagePolicy(view, strip);
     return view;
@@ -232,7 +226,7 @@ WebKitWebView* NewView(TStrip& strip) {
 void LoadPage(WebKitWebView* view, const char* address) {
     static std::string entry;  // the environment keeps a pointer to it
     const char* bus = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-    GDBusConnection* connection =
+    g_autoptr(GDBusConnection) connection =
         bus ? g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr) : nullptr;
     if (bus) {
         entry = std::string("DBUS_SESSION_BUS_ADDRESS=") + bus;
@@ -241,7 +235,6 @@ void LoadPage(WebKitWebView* view, const char* address) {
     }
     webkit_web_view_load_uri(view, address);
     if (bus) entry[0] = 'D';
-    if (connection) g_object_unref(connection);
 }
 
 }  // namespace marvolt::strip
