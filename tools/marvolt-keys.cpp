@@ -4,8 +4,8 @@
 // Enter key, "$" clicks the currency swap, byte 0x16 (Ctrl+V) pastes the
 // text given with --clipboard, every other character is typed (byte 0x08
 // is backspace).  After each input one line is printed: main display,
-// second display after the next refresh, Label1, Label2 and the text of
-// the error box the input raised, separated by tabs.
+// second display after the next refresh, the main and the second currency
+// label and the text of the error box the input raised, separated by tabs.
 
 #include <clocale>
 #include <cstdio>
@@ -31,7 +31,8 @@ constexpr char Usage[] =
        "  byte 0x16  Ctrl+V: pastes the amount in the clipboard's text\n"
        "  other      a typed character (digits, + - * / = %, C, _, the decimal mark)\n"
        "After each input prints one line of five tab-separated fields: main display,\n"
-       "second display after the next refresh, Label1, Label2, error box text.\n"
+       "second display after the next refresh, main currency, second currency,\n"
+       "error box text.\n"
        "\n"
        "  --decimal-mark M  use M, a point or a comma, as the decimal mark\n"
        "                    (default: the decimal separator of the locale)\n"

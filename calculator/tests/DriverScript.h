@@ -12,13 +12,13 @@ namespace marvolt::test {
 
 // What the last input of a script left: the four texts and its error box.
 struct TOutcome {
-    std::string Main, Other, Label1, Label2, ErrorBox;
+    std::string Main, Other, MainCurrency, OtherCurrency, ErrorBox;
     bool operator==(const TOutcome&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const TOutcome& o) {
-    return out << '[' << o.Main << "|" << o.Other << "|" << o.Label1 << "|" << o.Label2 << "|"
-               << o.ErrorBox << ']';
+    return out << '[' << o.Main << "|" << o.Other << "|" << o.MainCurrency << "|" << o.OtherCurrency
+               << "|" << o.ErrorBox << ']';
 }
 
 // Script characters are ASCII: "\n" Enter, "$" swap, "\b" backspace.
