@@ -3,9 +3,13 @@
 // and keys of its key map, in bursts, as real X input (XTest); error boxes
 // are closed as they come.  It fails when the calculator ends, an error box
 // does not close, the window stops answering keys, or when its process's
-// memory after the run exceeds by more than 5 % the memory it had once it
-// had been through everything once: the first thousand inputs and the first
-// error box, which loads the icon theme and the system's fonts for good.
+// memory after the run exceeds by more than 5 %, and by more than 512 KB,
+// the memory it had once it had been through everything once: the first
+// thousand inputs and the first error box, which loads the icon theme and
+// the system's fonts for good.  The toolkit's and the fonts' caches go on
+// filling a little after that, by some 250 KB over a run without a leak
+// (under valgrind no block of the calculator's is lost per input); a leak
+// of some 30 bytes an input passes both bounds.
 // That memory is the process's anonymous memory (heap, stacks, copied
 // pages), where a leak shows: its PSS, printed too, also moves when other
 // programs that map the same libraries start or end.
@@ -44,6 +48,7 @@ using namespace std::chrono_literals;
 constexpr char Log[] = "soak.log";
 constexpr int BaselineInputs = 1000;
 constexpr double AllowedGrowth = 1.05;
+constexpr long AllowedGrowthKb = 512;
 constexpr auto Settle = 2s;
 constexpr double ClickShare = 0.6;      // the rest are keys
 constexpr std::size_t Remembered = 40;  // the last inputs, told on failure
@@ -152,12 +157,13 @@ public:
         const double growth =
             static_cast<double>(end.OwnAnonKb) / static_cast<double>(baseline.OwnAnonKb);
         std::printf(
-            "calculator process: anon %+.1f %% (allowed %+.0f %%), PSS %+.1f %%;"
+            "calculator process: anon %+.1f %% (allowed %+.0f %% or %ld KB), PSS %+.1f %%;"
             " whole tree PSS %+.1f %%\n",
             change(end.OwnAnonKb, baseline.OwnAnonKb), 100.0 * (AllowedGrowth - 1.0),
-            change(end.OwnPssKb, baseline.OwnPssKb), change(end.TreePssKb, baseline.TreePssKb));
-        if (growth > AllowedGrowth)
-            failures.push_back("the calculator's memory grew by more than 5 %");
+            AllowedGrowthKb, change(end.OwnPssKb, baseline.OwnPssKb),
+            change(end.TreePssKb, baseline.TreePssKb));
+        if (growth > AllowedGrowth && end.OwnAnonKb - baseline.OwnAnonKb > AllowedGrowthKb)
+            failures.push_back("the calculator's memory grew by more than 5 % and 512 KB");
         Check(failures);
         if (failures.empty() && !Answers())
             failures.push_back("the calculator no longer answers keys");
