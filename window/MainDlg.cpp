@@ -295,8 +295,11 @@ gboolean TMarvoltForm::AreaDrawn(GtkWidget* button, cairo_t* cr, gpointer data) 
     return FALSE;
 }
 
-void TMarvoltForm::AreaStateChanged(GtkWidget* button, GtkStateFlags, gpointer) {
-    gtk_widget_queue_draw(button);
+// Only a change of the pressed state changes how the area draws; the
+// pointer passing over it costs no repaint.
+void TMarvoltForm::AreaStateChanged(GtkWidget* button, GtkStateFlags previous, gpointer) {
+    if ((previous ^ gtk_widget_get_state_flags(button)) & GTK_STATE_FLAG_ACTIVE)
+        gtk_widget_queue_draw(button);
 }
 
 void TMarvoltForm::AreaClicked(GtkButton*, gpointer data) {
