@@ -55,6 +55,19 @@ sed "s/|/$tab/g" > "$expected" <<'LINES'
 LINES
 check "comma mark" "$expected" '1.,5+1=' --decimal-mark ,
 
+# The swap finishes the calculation, and what follows works on the
+# converted amount.
+sed "s/|/$tab/g" > "$expected" <<'LINES'
+1|0.03|SKK|EURO|
+10|0.33|SKK|EURO|
+100|3.32|SKK|EURO|
+3.32|100.02|EUR|SKK|
+3.32|100.02|EUR|SKK|
+1|30.13|EUR|SKK|
+4.32|130.14|EUR|SKK|
+LINES
+check "swap goes on" "$expected" '100$+1=' --decimal-mark .
+
 # Ctrl+V (0x16) pastes the amount of the clipboard's text, and its words run
 # no command; a text with two amounts changes nothing.
 sed "s/|/$tab/g" > "$expected" <<'LINES'
