@@ -115,7 +115,8 @@ int main(int argc, char* argv[]) {
     marvolt::TSingleInstance instance(gdk_display_get_default());
     if (!instance.First()) return 0;
     g_set_application_name(title.c_str());
-    gdk_set_program_class(title.c_str());
+    // The class the desktop entry names, whatever the program file is called.
+    gdk_set_program_class("Marvolt");
     std::unique_ptr<TMarvoltForm> form;
     try {
         // The theme changes the environment for a moment: while the process

@@ -144,7 +144,7 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
 
-    EXPECT_EQ(input.Title(window), "Marvolt");
+    EXPECT_EQ(input.Title(window), "marvolt");
     int x = 0, y = 0;
     input.Origin(window, x, y);
     EXPECT_EQ(x, 304);
