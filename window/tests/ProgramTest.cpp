@@ -408,6 +408,24 @@ TEST(Program, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
     }
 }
 
+// An answer that cannot be written ends the program with 1 and a message.
+TEST(Program, AnswerToAFullOutputEndsWithOne) {
+    const std::string errors = ::testing::TempDir() + "marvolt-full-output.txt";
+    for (const char* option : {"--help", "--version"}) {
+        std::remove(errors.c_str());
+        TProgram program({MARVOLT_BINARY, option},
+                         {{"DISPLAY", std::nullopt},
+                          {"WAYLAND_DISPLAY", std::nullopt},
+                          {"LC_ALL", "C"},
+                          {"LANGUAGE", std::nullopt}},
+                         "/dev/full", errors);
+        EXPECT_EQ(program.ExitCode(), 1) << option;
+        EXPECT_NE(ReadFile(errors).find("marvolt: cannot write to standard output"),
+                  std::string::npos)
+            << option << ": " << ReadFile(errors);
+    }
+}
+
 // Given a display by --display, the calculator and its strip both open on
 // it, whatever the environment names.
 TEST(Program, OpensTheDisplayItIsGivenWithItsStrip) {
