@@ -126,8 +126,13 @@ int main(int argc, char* argv[]) {
     marvolt::TSingleInstance instance(gdk_display_get_default());
     if (!instance.First()) return 0;
     g_set_application_name(title.c_str());
-    // The class the desktop entry names, whatever the program file is called.
-    gdk_set_program_class("Marvolt");
+    // The class the desktop entry names, whatever the program file is
+    // called, unless the toolkit's --class gave another: the toolkit's own
+    // is the program's name with its first letter upper-cased.
+    const char* prgname = g_get_prgname();
+    std::string nameClass = prgname != nullptr ? prgname : "";
+    if (!nameClass.empty()) nameClass[0] = g_ascii_toupper(nameClass[0]);
+    if (nameClass == gdk_get_program_class()) gdk_set_program_class("Marvolt");
     std::unique_ptr<TMarvoltForm> form;
     try {
         // The theme changes the environment for a moment: while the process

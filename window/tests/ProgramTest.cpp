@@ -45,15 +45,15 @@ TProgram Calculator(const TXServer* server, const TEnvironment& changes = {},
     return TProgram({program}, environment, "", errors);
 }
 
-// A folder of its own holding a copy of the program, and what else a test
-// puts beside it; removed at the end.
+// A folder of its own holding a copy of the program, under the name given,
+// and what else a test puts beside it; removed at the end.
 struct TInstallation {
     std::filesystem::path Folder;
     std::string Program;
-    TInstallation() {
+    explicit TInstallation(const std::string& name = "marvolt") {
         char pattern[] = "/tmp/marvolt-installation-XXXXXX";
         Folder = mkdtemp(pattern);
-        Program = Folder / "marvolt";
+        Program = Folder / name;
         std::filesystem::copy_file(MARVOLT_BINARY, Program);
     }
     ~TInstallation() { std::filesystem::remove_all(Folder); }
@@ -472,6 +472,22 @@ TEST(Program, WithoutItsStripHelperTheWindowStillDrawsThePicture) {
     int x = 0, y = 0;
     input.Origin(window, x, y);
     EXPECT_TRUE(WaitFor([&] { return StripHasMessage(input, x, y); }));
+    input.Click(x + 390, y + 18);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// The title comes from the program file's name, every letter after the
+// first lower-cased; the class stays the one the desktop entry names.
+TEST(Program, AnOddlyNamedCopyTakesItsTitleFromItsNameAndKeepsTheClass) {
+    TInstallation installation("mARVOLT.x");
+    TXServer server;
+    TProgram program = Calculator(&server, {}, "", installation.Program);
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    EXPECT_EQ(input.Title(window), "marvolt");
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
     input.Click(x + 390, y + 18);
     EXPECT_EQ(program.ExitCode(), 0);
 }
