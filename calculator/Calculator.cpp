@@ -51,8 +51,19 @@ bool TCalculator::Paste(std::string_view text) {
     return true;
 }
 
+// The open calculation is finished first, so that the amount converted is
+// its result, and the converted amount is what the calculator goes on with.
+// On "Error" or an empty main display only the converter acts (it raises
+// the conversion error, or does nothing).
 void TCalculator::SwapCurrency() {
+    if (Calc.EntryState == TEntryState::esError || Display.MainText().empty()) {
+        Convert.SwapCurrency();
+        return;
+    }
+    Calc.ApplyOperator('=');
+    if (Calc.EntryState == TEntryState::esError) return;
     Convert.SwapCurrency();
+    Calc.TakeResult(Display.MainText());
 }
 
 void TCalculator::Refresh() {

@@ -32,7 +32,11 @@ public:
     // as no typing does.
     bool Paste(std::string_view text);
 
-    // The currency swap, reached only by its click area.
+    // The currency swap, reached only by its click area: "=" finishes the
+    // open calculation, its result is converted into the other currency,
+    // and the converted amount becomes the engine's current result.  A
+    // calculation that ends in "Error" ends the swap: the currency stays.
+    // Throws what "=" or the conversion throws.
     void SwapCurrency();
 
     // The second display, refreshed from the main display's text.

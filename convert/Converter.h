@@ -1,6 +1,7 @@
 // The koruna-euro converter: keeps the second display in step with the
 // main one and swaps the currencies.  It works on the main display's text,
-// never on the engine's fields.
+// never on the engine's fields; the calculator hands the engine the
+// swapped amount.
 #pragma once
 
 #include <string>

@@ -146,6 +146,15 @@ void TCalcEngine::ApplyOperator(char op) {
 
 void TCalcEngine::ChangeSign() {}
 
+void TCalcEngine::TakeResult(const std::string& shown) {
+    const Extended value = ParseNumber(shown);
+    EntryState = TEntryState::esNewNumber;
+    PendingOperator = '=';
+    Accumulator = value;
+    ResultNegative = shown.starts_with('-');
+    SetNumber(ResultNegative ? shown.substr(1) : shown);
+}
+
 void TCalcEngine::SetNumber(const std::string& text) {
     EntryText = text;
     ShowEntry();

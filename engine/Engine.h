@@ -29,6 +29,11 @@ public:
     // changed).
     void ApplyOperator(char op);
     void ChangeSign();  // the sign command: no effect
+    // The currency swap's converted amount, FormatFixed's signed text,
+    // becomes the current result as if "=" had just shown it; it is shown
+    // whole, whatever its length.  Throws EConvertError for a text that is
+    // no number (nothing changed).
+    void TakeResult(const std::string& shown);
 
     TEntryState EntryState = TEntryState::esNewNumber;
     char PendingOperator = '=';

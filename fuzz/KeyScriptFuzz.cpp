@@ -2,9 +2,10 @@
 // decimal mark; every further byte is one input to the key driver, which
 // follows it with one timer tick.  After every input the engine's
 // invariants are checked, and the displays and labels are compared with a
-// model: the engine's own text of its state, rewritten in place by each
-// swap until the engine next writes the display.  Seed scripts are text:
-// see InputOf and TScriptCheck::Step.
+// model: the engine's own text of its state, and after a swap the
+// converted text of the result that "=" showed first, which the engine
+// then holds as its result.  Seed scripts are text: see InputOf and
+// TScriptCheck::Step.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -153,8 +154,7 @@ private:
         const TFields after = FieldsOf(Driver.Engine());
         CheckEngine();
         if (command.Command == TCommand::Swap) {
-            Expect(after == before, "the swap changes no engine field");
-            ExpectSwap(box);
+            ExpectSwap(before, after, box);
         } else {
             ExpectCommand(command, before, after, box);
         }
@@ -183,13 +183,57 @@ private:
         return {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
     }
 
-    void ExpectSwap(const std::string& box) {
-        const TConversion conversion = ConversionOf(ExpectedMain, InEuro);
+    // The swap runs "=" first (on "Error" it does not), then converts what
+    // that showed, and the engine takes the converted text as its result.
+    void ExpectSwap(const TFields& before, const TFields& after, const std::string& box) {
+        std::string shown = ExpectedMain;
+        if (before.EntryState != esError) {
+            TTextDisplay display;
+            TCalcEngine equals(display);
+            SetFields(equals, before);
+            try {
+                equals.ApplyOperator('=');
+            } catch (const EOverflow&) {
+                Expect(box == ErrorBoxText(EOverflow().what()) && after == FieldsOf(equals),
+                       "an overflow of \"=\" ends the swap");
+                return;
+            }
+            if (equals.EntryState == esError) {
+                Expect(box.empty() && after == FieldsOf(equals),
+                       "\"Error\" of \"=\" ends the swap without a box");
+                ExpectedMain = "Error";
+                return;
+            }
+            shown = display.Main;
+            ExpectedMain = shown;
+            if (box.empty())
+                Expect(after.EntryState == esNewNumber && after.PendingOperator == '=',
+                       "the converted amount is the result of \"=\"");
+            else
+                Expect(after == FieldsOf(equals), "a failed conversion leaves the result of \"=\"");
+        } else {
+            Expect(after == before, "the swap on \"Error\" changes no engine field");
+        }
+        const TConversion conversion = ConversionOf(shown, InEuro);
         Expect(box == conversion.ErrorBox, "the swap's error box");
         if (!box.empty()) return;
-        ExpectedMain = conversion.Text;
+        const std::string& text = conversion.Text;
+        const bool negative = text.starts_with('-');
+        Expect(after.ResultNegative == negative &&
+                   after.EntryText == (negative ? text.substr(1) : text) &&
+                   after.Accumulator == ParseNumber(text),
+               "the engine holds the converted amount");
+        ExpectedMain = text;
         InEuro = !InEuro;
         Labels = InEuro ? TCurrencyLabels{"EUR", "SKK"} : TCurrencyLabels{"SKK", "EUR"};
+    }
+
+    static void SetFields(TCalcEngine& engine, const TFields& f) {
+        engine.EntryState = f.EntryState;
+        engine.PendingOperator = f.PendingOperator;
+        engine.Accumulator = f.Accumulator;
+        engine.ResultNegative = f.ResultNegative;
+        engine.EntryText = f.EntryText;
     }
 
     void ExpectCommand(const TCommandOf& command, const TFields& before, const TFields& after,

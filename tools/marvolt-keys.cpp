@@ -91,6 +91,15 @@ std::string Formatted(const char* message, std::string_view argument) {
     return formatted;
 }
 
+// The end of the output: output that cannot be written (a full disk, a
+// closed file) ends the program with 1 and says so.
+int EndOfOutput() {
+    std::cout.flush();
+    if (std::cout) return 0;
+    std::cerr << "marvolt-keys: " << _("cannot write to standard output") << "\n";
+    return 1;
+}
+
 int UsageError(std::string_view message) {
     std::cerr << "marvolt-keys: " << message << "\n" << _(Usage);
     return 2;
@@ -109,7 +118,7 @@ int main(int argc, char* argv[]) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
             std::cout << _(Usage);
-            return 0;
+            return EndOfOutput();
         }
         if (arg == "--clipboard") {
             if (++i == argc) return UsageError(_("--clipboard needs a text"));
@@ -138,7 +147,8 @@ int main(int argc, char* argv[]) {
             const TTextDisplay& screen = driver.Screen();
             std::cout << screen.Main << '\t' << screen.Other << '\t' << screen.MainCurrency << '\t'
                       << screen.OtherCurrency << '\t' << errorBox << std::endl;
+            if (!std::cout) return EndOfOutput();
         }
     }
-    return 0;
+    return EndOfOutput();
 }

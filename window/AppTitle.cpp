@@ -9,9 +9,8 @@ std::string ApplicationTitle(std::string_view programPath) {
     const std::string text(name.substr(0, name.find('.')));
     if (text.empty()) return {};
     const char* rest = g_utf8_next_char(text.c_str());
-    g_autofree gchar* first = g_utf8_strup(text.c_str(), rest - text.c_str());
     g_autofree gchar* later = g_utf8_strdown(rest, -1);
-    return std::string(first) + later;
+    return std::string(text.c_str(), rest) + later;
 }
 
 }  // namespace marvolt

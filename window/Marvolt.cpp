@@ -3,8 +3,9 @@
 // The program block: starts the toolkit, builds the main window and runs
 // the message loop until the window closes.  One calculator runs per
 // display: a second start brings the running one to the front and ends.
-// Exit code 0 after a normal end, 1 when there is no display or the
-// start-up fails, 2 for an option it does not know.
+// Exit code 0 after a normal end, 1 when there is no display, the start-up
+// fails or an answer to --help or --version cannot be written, 2 for an
+// option it does not know.
 
 #include <gtk/gtk.h>
 
@@ -43,7 +44,7 @@ enum class TRequest { Run, Help, Version, Refused };
 // the toolkit's own options (--display and the like), which it keeps for
 // the toolkit's start.  Anything else is refused, as GLib programs do: a
 // short message and the way to --help on standard error.
-TRequest ReadOptions(int& argc, char**& argv) {
+TRequest ReadOptions(int& argc, char**& argv, const std::string& program) {
     gboolean help = FALSE, version = FALSE;
     const GOptionEntry entries[] = {
         {"help", 'h', 0, G_OPTION_ARG_NONE, &help, nullptr, nullptr},
@@ -55,7 +56,6 @@ TRequest ReadOptions(int& argc, char**& argv) {
     g_option_context_add_main_entries(context, entries, nullptr);
     g_option_context_add_group(context, gtk_get_option_group(FALSE));
     g_autoptr(GError) error = nullptr;
-    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename() : "marvolt";
     const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
     if (parsed && argc > 1 && !help && !version)
         g_set_error(&error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE, _("Unexpected argument %s"),
@@ -69,6 +69,16 @@ TRequest ReadOptions(int& argc, char**& argv) {
     if (help) return TRequest::Help;
     if (version) return TRequest::Version;
     return TRequest::Run;
+}
+
+// The end of an answer on standard output: one that cannot be written (a
+// full disk, a closed file) ends the program with 1 and says so, as
+// command-line programs do.
+int EndOfAnswer(const std::string& program) {
+    std::cout.flush();
+    if (std::cout) return 0;
+    std::cerr << program << ": " << _("cannot write to standard output") << "\n";
+    return 1;
 }
 
 // The last-resort box for an error that escapes the start-up.
@@ -99,11 +109,12 @@ int main(int argc, char* argv[]) {
     // programs started from here get their environment as it was.
     const bool userGl = g_getenv("GDK_GL") != nullptr;
     if (!userGl) g_setenv("GDK_GL", "disable", TRUE);
-    const TRequest request = ReadOptions(argc, argv);
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename() : "marvolt";
+    const TRequest request = ReadOptions(argc, argv, program);
     if (request == TRequest::Help) std::cout << _(Usage);
     if (request == TRequest::Version) std::cout << "marvolt " << MARVOLT_VERSION << "\n";
     if (request == TRequest::Refused) return 2;
-    if (request != TRequest::Run) return 0;
+    if (request != TRequest::Run) return EndOfAnswer(program);
     const bool initialised = gtk_init_check(nullptr, nullptr);
     if (!userGl) g_unsetenv("GDK_GL");
     if (!initialised) {
@@ -115,7 +126,13 @@ int main(int argc, char* argv[]) {
     marvolt::TSingleInstance instance(gdk_display_get_default());
     if (!instance.First()) return 0;
     g_set_application_name(title.c_str());
-    gdk_set_program_class(title.c_str());
+    // The class the desktop entry names, whatever the program file is
+    // called, unless the toolkit's --class gave another: the toolkit's own
+    // is the program's name with its first letter upper-cased.
+    const char* prgname = g_get_prgname();
+    std::string nameClass = prgname != nullptr ? prgname : "";
+    if (!nameClass.empty()) nameClass[0] = g_ascii_toupper(nameClass[0]);
+    if (nameClass == gdk_get_program_class()) gdk_set_program_class("Marvolt");
     std::unique_ptr<TMarvoltForm> form;
     try {
         // The theme changes the environment for a moment: while the process

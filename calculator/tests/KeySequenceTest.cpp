@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DriverScript.h"
+#include "EngineFields.h"
 
 namespace marvolt::test {
 namespace {
@@ -134,6 +135,66 @@ TEST(KeySequence, CommaDecimalMark) {
         {"1/3=", "0,33"},
         {"1000000000*1000000000=", "1E18"},
         {"1,5*100000000000000*10000=", "1,5E18"},
+    });
+}
+
+// The swap finishes the open calculation, and the engine goes on with the
+// converted amount as the result "=" would have shown.
+struct TSwapCase {
+    std::string_view Keys;
+    TFields Expected;
+    std::string_view Main;
+    std::string_view MainCurrency;
+};
+
+void ExpectSwapCases(std::initializer_list<TSwapCase> cases) {
+    using enum TEntryState;
+    for (const TSwapCase& c : cases) {
+        TKeyDriver driver;
+        const TOutcome outcome = RunScript(driver, c.Keys);
+        EXPECT_EQ(FieldsOf(driver.Engine()), c.Expected) << "keys: " << c.Keys;
+        EXPECT_EQ(outcome.Main, c.Main) << "keys: " << c.Keys;
+        EXPECT_EQ(outcome.MainCurrency, c.MainCurrency) << "keys: " << c.Keys;
+        EXPECT_EQ(outcome.ErrorBox, "") << "keys: " << c.Keys;
+    }
+}
+
+TEST(KeySequence, SwapGoesOnWithTheConvertedAmount) {
+    using enum TEntryState;
+    ExpectSwapCases({
+        // Koruna to euro.
+        {"100$", {esNewNumber, '=', 3.32L, false, "3.32"}, "3.32", "EUR"},
+        {"100$=", {esNewNumber, '=', 3.32L, false, "3.32"}, "3.32", "EUR"},
+        {"100$+1=", {esNewNumber, '=', 3.32L + 1, false, "4.32"}, "4.32", "EUR"},
+        {"100$9", {esEntering, '=', 3.32L, false, "9"}, "9", "EUR"},
+        {"12.5$7", {esEntering, '=', 0.41L, false, "7"}, "7", "EUR"},
+        {"100$\b", {esNewNumber, '=', 3.32L, false, "3.32"}, "3.32", "EUR"},
+        {"100+50$", {esNewNumber, '=', 4.98L, false, "4.98"}, "4.98", "EUR"},
+        {"200+10%$", {esNewNumber, '=', 7.30L, false, "7.30"}, "7.30", "EUR"},
+        {"3-5=$", {esNewNumber, '=', -0.07L, true, "0.07"}, "-0.07", "EUR"},
+        {"3-5=$+1=", {esNewNumber, '=', -0.07L + 1, false, "0.93"}, "0.93", "EUR"},
+        {"5/0$", {esError, '/', 5, false, "0"}, "Error", "SKK"},
+        {"999999999999999*9$", {esError, '=', 8999999999999991.0L, false, "9"}, "Error", "SKK"},
+        // Euro to koruna.
+        {"100$$", {esNewNumber, '=', 100.02L, false, "100.02"}, "100.02", "SKK"},
+        {"100$50$", {esNewNumber, '=', 1506.30L, false, "1506.30"}, "1506.30", "SKK"},
+        {"100$+1$", {esNewNumber, '=', 130.14L, false, "130.14"}, "130.14", "SKK"},
+        {"100$0-2$", {esNewNumber, '=', -60.25L, true, "60.25"}, "-60.25", "SKK"},
+        {"100$0-2$+100=", {esNewNumber, '=', -60.25L + 100, false, "39.75"}, "39.75", "SKK"},
+        {"100$5/0$", {esError, '/', 5, false, "0"}, "Error", "EUR"},
+    });
+}
+
+TEST(KeySequence, SwapGoesOnWithTheConvertedAmountWithACommaMark) {
+    using enum TEntryState;
+    const TDecimalMarkScope comma(',');
+    ExpectSwapCases({
+        {"100$", {esNewNumber, '=', 3.32L, false, "3,32"}, "3,32", "EUR"},
+        {"100$+1=", {esNewNumber, '=', 3.32L + 1, false, "4,32"}, "4,32", "EUR"},
+        {"12,5$7", {esEntering, '=', 0.41L, false, "7"}, "7", "EUR"},
+        {"3-5=$", {esNewNumber, '=', -0.07L, true, "0,07"}, "-0,07", "EUR"},
+        {"100$$", {esNewNumber, '=', 100.02L, false, "100,02"}, "100,02", "SKK"},
+        {"100$50,5$", {esNewNumber, '=', 1521.36L, false, "1521,36"}, "1521,36", "SKK"},
     });
 }
 

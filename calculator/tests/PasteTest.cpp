@@ -111,6 +111,13 @@ TEST(PastedAmount, ReadAsAPersonReadsIt) {
         {"1234567890123456", NoAmount, NoAmount},
         {"1234567890123,45", NoAmount, NoAmount},
         {"1 2 3 4 5 6 7 8 9 0", NoAmount, NoAmount},
+        // Grouped up to the entry's full length: four groups and the mark.
+        {"1 234 567 890 123,4", "1234567890123.4", "1234567890123,4"},
+        {"1.234.567.890.123,4 €", "1234567890123.4", "1234567890123,4"},
+        {"1'234'567'890'123.4", "1234567890123.4", "1234567890123,4"},
+        {"123 456 789 012 345,- Sk", "123456789012345", "123456789012345"},
+        {"1 234 567 890 123,45", NoAmount, NoAmount},
+        {"1 234 567 890 123 456", NoAmount, NoAmount},
         // Malformed UTF-8 only separates.
         {"\xE2\x82 12 \xFF", "12", "12"},
     };

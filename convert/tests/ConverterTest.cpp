@@ -22,11 +22,29 @@ TEST(Converter, KeyScripts) {
         {"100$", {"3.32", "100.02", "EUR", "SKK", ""}},
         {"100$$", {"100.02", "3.32", "SKK", "EUR", ""}},
         {"100$$$", {"3.32", "100.02", "EUR", "SKK", ""}},
-        {"100$+", {"100.00", "3012.60", "EUR", "SKK", ""}},
-        {"100$5", {"1005", "30276.63", "EUR", "SKK", ""}},
-        {"100$\b", {"10", "301.26", "EUR", "SKK", ""}},
+        // The swap finishes the open calculation first and the calculator
+        // goes on with the converted amount.
+        {"100$=", {"3.32", "100.02", "EUR", "SKK", ""}},
+        {"100$+", {"3.32", "100.02", "EUR", "SKK", ""}},
+        {"100$+1=", {"4.32", "130.14", "EUR", "SKK", ""}},
+        {"100$5", {"5", "150.63", "EUR", "SKK", ""}},
+        {"100$\b", {"3.32", "100.02", "EUR", "SKK", ""}},
+        {"12.5$7", {"7", "210.88", "EUR", "SKK", ""}},
+        {"100+50$", {"4.98", "150.03", "EUR", "SKK", ""}},
+        {"100+50$=", {"4.98", "150.03", "EUR", "SKK", ""}},
+        {"100*3$", {"9.96", "300.05", "EUR", "SKK", ""}},
+        {"200+10%$", {"7.30", "219.92", "EUR", "SKK", ""}},
         {"3-5=$", {"-0.07", "-2.11", "EUR", "SKK", ""}},
-        {"3-5=$\b", {"-2.00", "-60.25", "EUR", "SKK", ""}},
+        {"3-5=$\b", {"-0.07", "-2.11", "EUR", "SKK", ""}},
+        {"3-5=$+1=", {"0.93", "28.02", "EUR", "SKK", ""}},
+        {"100$+1$", {"130.14", "4.32", "SKK", "EUR", ""}},
+        {"100$50$", {"1506.30", "50.00", "SKK", "EUR", ""}},
+        {"100$0-2$", {"-60.25", "-2.00", "SKK", "EUR", ""}},
+        {"5/0$", {"Error", "Error", "SKK", "EURO", ""}},
+        {"100$5/0$", {"Error", "Error", "EUR", "SKK", ""}},
+        {"999999999999999*9$", {"Error", "Error", "SKK", "EURO", ""}},
+        // Shown whole, longer than any typed number or result.
+        {"100$999999999999999$", {"30125999999999971.10", "999999999999999.03", "SKK", "EUR", ""}},
         {"5/0=", {"Error", "Error", "SKK", "EURO", ""}},
         {"5/0=$",
          {"Error", "Error", "SKK", "EURO", "'Error' is not a valid floating point value."}},
@@ -42,8 +60,17 @@ TEST(Converter, KeyScripts) {
 
 TEST(Converter, CommaDecimalMark) {
     const TDecimalMarkScope comma(',');
-    EXPECT_EQ(RunScript("100$"), (TOutcome{"3,32", "100,02", "EUR", "SKK", ""}));
-    EXPECT_EQ(RunScript("1,5"), (TOutcome{"1,5", "0,05", "SKK", "EURO", ""}));
+    const TConverterCase cases[] = {
+        {"100$", {"3,32", "100,02", "EUR", "SKK", ""}},
+        {"1,5", {"1,5", "0,05", "SKK", "EURO", ""}},
+        {"100$+1=", {"4,32", "130,14", "EUR", "SKK", ""}},
+        {"12,5$7", {"7", "210,88", "EUR", "SKK", ""}},
+        {"100+50$", {"4,98", "150,03", "EUR", "SKK", ""}},
+        {"3-5=$+1=", {"0,93", "28,02", "EUR", "SKK", ""}},
+        {"100$50,5$", {"1521,36", "50,50", "SKK", "EUR", ""}},
+    };
+    for (const TConverterCase& c : cases)
+        EXPECT_EQ(RunScript(c.Keys), c.Expected) << "keys: " << c.Keys;
 }
 
 TEST(Converter, SecondDisplayEmptyUntilTheFirstTick) {

@@ -2,6 +2,7 @@
 // whole states.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "Engine.h"
@@ -16,6 +17,13 @@ struct TFields {
     std::string EntryText;
     bool operator==(const TFields&) const = default;
 };
+
+// Next to TFields, where GoogleTest looks for it.
+inline void PrintTo(const TFields& f, std::ostream* out) {
+    *out << "{state " << static_cast<int>(f.EntryState) << ", '" << f.PendingOperator << "', "
+         << static_cast<double>(f.Accumulator) << ", " << f.ResultNegative << ", \"" << f.EntryText
+         << "\"}";
+}
 
 inline TFields FieldsOf(const TCalcEngine& e) {
     return {e.EntryState, e.PendingOperator, e.Accumulator, e.ResultNegative, e.EntryText};

@@ -6,13 +6,6 @@
 
 namespace marvolt {
 
-// Next to TFields, where GoogleTest looks for it.
-void PrintTo(const TFields& f, std::ostream* out) {
-    *out << "{state " << static_cast<int>(f.EntryState) << ", '" << f.PendingOperator << "', "
-         << static_cast<double>(f.Accumulator) << ", " << f.ResultNegative << ", \"" << f.EntryText
-         << "\"}";
-}
-
 namespace {
 
 using enum TEntryState;
@@ -97,6 +90,51 @@ TEST(Engine, FieldsAfterCommands) {
         EXPECT_EQ(FieldsOf(engine), c.Expected) << "commands: " << c.Commands;
         EXPECT_EQ(display.Main, c.Main) << "commands: " << c.Commands;
     }
+}
+
+// The swap's converted amount becomes the current result, whatever the
+// state before, as "=" would have shown it; its length is not checked.
+TEST(Engine, TakeResult) {
+    const struct {
+        std::string_view Before;
+        std::string_view Shown;
+        char Mark;
+        TFields Expected;
+    } cases[] = {
+        {"100=", "3.32", '.', {esNewNumber, '=', 3.32L, false, "3.32"}},
+        {"3-5=", "-0.07", '.', {esNewNumber, '=', -0.07L, true, "0.07"}},
+        {"3-5=", "0.00", '.', {esNewNumber, '=', 0, false, "0.00"}},
+        {"1+2", "100.02", '.', {esNewNumber, '=', 100.02L, false, "100.02"}},
+        {"100=", "3,32", ',', {esNewNumber, '=', 3.32L, false, "3,32"}},
+        {"100=", "-60,25", ',', {esNewNumber, '=', -60.25L, true, "60,25"}},
+        {"100=",
+         "30125999999999971.10",
+         '.',
+         {esNewNumber, '=', 30125999999999971.1L, false, "30125999999999971.10"}},
+        {"100=", "1.5E25", '.', {esNewNumber, '=', 1.5E25L, false, "1.5E25"}},
+    };
+    for (const auto& c : cases) {
+        SetDecimalMark(c.Mark);
+        TRecordingDisplay display;
+        TCalcEngine engine(display);
+        engine.Clear();
+        RunCommands(engine, c.Before);
+        engine.TakeResult(std::string(c.Shown));
+        EXPECT_EQ(FieldsOf(engine), c.Expected) << c.Shown;
+        EXPECT_EQ(display.Main, c.Shown);
+        SetDecimalMark('.');
+    }
+}
+
+TEST(Engine, TakeResultOfNoNumberChangesNothing) {
+    TRecordingDisplay display;
+    TCalcEngine engine(display);
+    engine.Clear();
+    RunCommands(engine, "12+3");
+    const TFields before = FieldsOf(engine);
+    EXPECT_THROW(engine.TakeResult("Error"), EConvertError);
+    EXPECT_EQ(FieldsOf(engine), before);
+    EXPECT_EQ(display.Main, "3");
 }
 
 // Each command but the sign command writes the display once; in the error

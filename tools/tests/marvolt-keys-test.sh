@@ -55,6 +55,19 @@ sed "s/|/$tab/g" > "$expected" <<'LINES'
 LINES
 check "comma mark" "$expected" '1.,5+1=' --decimal-mark ,
 
+# The swap finishes the calculation, and what follows works on the
+# converted amount.
+sed "s/|/$tab/g" > "$expected" <<'LINES'
+1|0.03|SKK|EURO|
+10|0.33|SKK|EURO|
+100|3.32|SKK|EURO|
+3.32|100.02|EUR|SKK|
+3.32|100.02|EUR|SKK|
+1|30.13|EUR|SKK|
+4.32|130.14|EUR|SKK|
+LINES
+check "swap goes on" "$expected" '100$+1=' --decimal-mark .
+
 # Ctrl+V (0x16) pastes the amount of the clipboard's text, and its words run
 # no command; a text with two amounts changes nothing.
 sed "s/|/$tab/g" > "$expected" <<'LINES'
@@ -75,6 +88,16 @@ LINES
 check "paste two amounts" "$expected" '7\026' --decimal-mark . --clipboard '12 and 15'
 
 "$tool" --help | grep -q '^usage: marvolt-keys' || { echo "FAILED: --help" >&2; failed=1; }
+# Output that cannot be written, the display lines or --help, ends it with 1
+# and a message.
+for option in --decimal-mark --help; do
+    status=0
+    message=$(printf '7' | LC_ALL=C "$tool" "$option" . 2>&1 >/dev/full) || status=$?
+    if [ "$status" != 1 ] || ! printf '%s' "$message" | grep -q 'cannot write to standard output'; then
+        echo "FAILED: $option to a full output gave status $status: $message" >&2
+        failed=1
+    fi
+done
 # Only a point or a comma is a decimal mark; anything else is refused with
 # exit status 2 and a message, before any input is read.
 for mark in ab 1 E e - + ' ' '' C _ '$' ';'; do

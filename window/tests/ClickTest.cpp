@@ -65,7 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "100.02",
                    "SKK",
                    "EUR",
-                   "3.32"}),
+                   "3.32"},
+        // After "=", the swap converts the result, and the next step goes on
+        // with the converted amount.
+        TClickCase{
+            "SwapAfterEqualsGoesOn",
+            {"cislo1", "cislo0", "cislo0", "Image11", "echange", "Image10", "cislo1", "Image11"},
+            "4.32",
+            "EUR",
+            "SKK",
+            "130.14"}),
     CaseName);
 
 // Pixels at the edges of the areas: the top row's second area stands two

@@ -1,10 +1,13 @@
 // The program as the user starts it: its window on the desktop, the end
 // through the close button, and a start without any display.
 
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,15 +48,15 @@ TProgram Calculator(const TXServer* server, const TEnvironment& changes = {},
     return TProgram({program}, environment, "", errors);
 }
 
-// A folder of its own holding a copy of the program, and what else a test
-// puts beside it; removed at the end.
+// A folder of its own holding a copy of the program, under the name given,
+// and what else a test puts beside it; removed at the end.
 struct TInstallation {
     std::filesystem::path Folder;
     std::string Program;
-    TInstallation() {
+    explicit TInstallation(const std::string& name = "marvolt") {
         char pattern[] = "/tmp/marvolt-installation-XXXXXX";
         Folder = mkdtemp(pattern);
-        Program = Folder / "marvolt";
+        Program = Folder / name;
         std::filesystem::copy_file(MARVOLT_BINARY, Program);
     }
     ~TInstallation() { std::filesystem::remove_all(Folder); }
@@ -144,7 +147,7 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroThroughTheCloseButton) {
     const ::Window window = AwaitWindow(input);
     ASSERT_NE(window, None) << "no window of class Marvolt appeared";
 
-    EXPECT_EQ(input.Title(window), "Marvolt");
+    EXPECT_EQ(input.Title(window), "marvolt");
     int x = 0, y = 0;
     input.Origin(window, x, y);
     EXPECT_EQ(x, 304);
@@ -208,8 +211,10 @@ TEST(Program, DraggingThePictureMovesTheWindowWithoutAWindowManager) {
     for (int drag = 1; drag <= 3; ++drag) {
         input.MoveTo(x + 150, y + 120);  // the pump's screen
         input.Press(1);
-        for (int step = 1; step <= 10; ++step) {  // at a hand's pace
+        for (int step = 1; step <= 10; ++step) {
             input.MoveTo(x + 150 - 4 * step, y + 120 + 2 * step);
+            // A pause that is the point: the motions come at a hand's pace,
+            // apart, as a user's do, not all in one batch.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         input.Release(1);
@@ -258,6 +263,7 @@ TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     input.Press(1);
     for (int step = 1; step <= 10; ++step) {
         input.MoveTo(x + 150 + 56 * step, y + 120 + 50 * step);
+        // A pause that is the point: the motions come at a hand's pace.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     input.Release(1);
@@ -273,6 +279,7 @@ TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
         return x == 304 && y == 134;
     })) << x
         << "," << y;
+    // A pause that is the point: nothing asks for the page again meanwhile.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(page.Requests("/marvolt.php"), 1);
 
@@ -280,21 +287,45 @@ TEST(Program, SecondStartPresentsTheFirstWindowAndEnds) {
     EXPECT_EQ(first.ExitCode(), 0);
 }
 
-// Two calculators started at the same moment: one shows its window, the
-// other hands its start over and ends.
+// Two calculators that look for the display's claim at the same moment,
+// held at that moment by a gate until both are there and let go together:
+// one shows its window, the other hands its start over and ends.  Every
+// round, so that a claim not taken in one step fails the test.
 TEST(Program, TwoStartsAtOnceShowOneWindow) {
     TXServer server;
     TXInput input(server.Name());
-    TProgram first = Calculator(&server);
-    TProgram second = Calculator(&server);
-    ASSERT_NE(AwaitWindow(input), None) << "no window of class Marvolt appeared";
-    ASSERT_TRUE(WaitFor([&] { return !first.Running() || !second.Running(); }));
-    TProgram& ended = first.Running() ? second : first;
-    TProgram& running = first.Running() ? first : second;
-    EXPECT_EQ(ended.ExitCode(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(input.TopLevels("Marvolt").size(), 1u);
-    EXPECT_TRUE(running.Running());
+    for (int round = 1; round <= 5; ++round) {
+        char pattern[] = "/tmp/marvolt-gate-XXXXXX";
+        const std::filesystem::path gate = mkdtemp(pattern);
+        ASSERT_EQ(mkfifo((gate / "gate").c_str(), 0600), 0);
+        const TEnvironment atTheGate{{"LD_PRELOAD", START_GATE},
+                                     {"MARVOLT_START_GATE", gate.string()}};
+        TProgram first = Calculator(&server, atTheGate);
+        TProgram second = Calculator(&server, atTheGate);
+        const auto arrived = [&] {
+            return std::distance(std::filesystem::directory_iterator(gate),
+                                 std::filesystem::directory_iterator()) == 3;
+        };
+        ASSERT_TRUE(WaitFor(arrived)) << "round " << round << ": not both at the gate";
+        // Opens the gate: one byte for each.
+        const int opening = open((gate / "gate").c_str(), O_WRONLY);
+        ASSERT_EQ(write(opening, "go", 2), 2);
+        close(opening);
+        ASSERT_TRUE(WaitFor([&] {
+            return !first.Running() || !second.Running() || input.TopLevels("Marvolt").size() > 1;
+        })) << "round "
+            << round;
+        ASSERT_NE(first.Running(), second.Running())
+            << "round " << round << ": both calculators took the display";
+        TProgram& ended = first.Running() ? second : first;
+        TProgram& running = first.Running() ? first : second;
+        EXPECT_EQ(ended.ExitCode(), 0) << "round " << round;
+        EXPECT_NE(AwaitWindow(input), None) << "round " << round;
+        EXPECT_TRUE(running.Running()) << "round " << round;
+        running.Stop();
+        std::filesystem::remove_all(gate);
+        ASSERT_TRUE(WaitFor([&] { return input.TopLevels("Marvolt").empty(); }));
+    }
 }
 
 // Another client that takes the calculator's claim on the display, and
@@ -316,7 +347,6 @@ TEST(Program, KeepsItsClaimOnTheDisplayWhenAnotherClientTakesIt) {
     }  // the stray client ends here
     TProgram second = Calculator(&server);
     EXPECT_EQ(second.ExitCode(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(input.TopLevels("Marvolt").size(), 1u);
     EXPECT_TRUE(first.Running());
 }
@@ -344,6 +374,8 @@ TEST(Program, TextLooksAsThroughTheSystemsFontConfiguration) {
         const auto shot = [&] { return input.Pixels(0, 0, 1024, 768); };
         ASSERT_TRUE(WaitFor([&] {
             const auto pixels = shot();
+            // A pause that is the point: the screen stands still that long,
+            // nothing left to draw.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             return input.TopLevels("Marvolt").size() == 2 && StripHasMessage(input, x, y) &&
                    pixels == shot();
@@ -408,6 +440,24 @@ TEST(Program, AnswersHelpAndVersionAndRefusesWhatItDoesNotKnow) {
     }
 }
 
+// An answer that cannot be written ends the program with 1 and a message.
+TEST(Program, AnswerToAFullOutputEndsWithOne) {
+    const std::string errors = ::testing::TempDir() + "marvolt-full-output.txt";
+    for (const char* option : {"--help", "--version"}) {
+        std::remove(errors.c_str());
+        TProgram program({MARVOLT_BINARY, option},
+                         {{"DISPLAY", std::nullopt},
+                          {"WAYLAND_DISPLAY", std::nullopt},
+                          {"LC_ALL", "C"},
+                          {"LANGUAGE", std::nullopt}},
+                         "/dev/full", errors);
+        EXPECT_EQ(program.ExitCode(), 1) << option;
+        EXPECT_NE(ReadFile(errors).find("marvolt: cannot write to standard output"),
+                  std::string::npos)
+            << option << ": " << ReadFile(errors);
+    }
+}
+
 // Given a display by --display, the calculator and its strip both open on
 // it, whatever the environment names.
 TEST(Program, OpensTheDisplayItIsGivenWithItsStrip) {
@@ -454,6 +504,22 @@ TEST(Program, WithoutItsStripHelperTheWindowStillDrawsThePicture) {
     int x = 0, y = 0;
     input.Origin(window, x, y);
     EXPECT_TRUE(WaitFor([&] { return StripHasMessage(input, x, y); }));
+    input.Click(x + 390, y + 18);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// The title comes from the program file's name, every letter after the
+// first lower-cased; the class stays the one the desktop entry names.
+TEST(Program, AnOddlyNamedCopyTakesItsTitleFromItsNameAndKeepsTheClass) {
+    TInstallation installation("mARVOLT.x");
+    TXServer server;
+    TProgram program = Calculator(&server, {}, "", installation.Program);
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    EXPECT_EQ(input.Title(window), "marvolt");
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
     input.Click(x + 390, y + 18);
     EXPECT_EQ(program.ExitCode(), 0);
 }

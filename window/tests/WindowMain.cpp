@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     gdk_set_allowed_backends("x11");
     marvolt::fonts::UseOwnConfiguration();
     if (!gtk_init_check(&argc, &argv)) return 1;
-    g_set_application_name("Marvolt");
+    g_set_application_name("marvolt");
     setenv("GTK_THEME", marvolt::test::UserTheme, 1);
     marvolt::UseOwnTheme();
     marvolt::SetDecimalMark('.');

@@ -328,7 +328,7 @@ TEST_F(WindowShape, IsCentredOnTheDesktopAboveOtherWindows) {
     EXPECT_TRUE(HasAbove(Xid()));
     EXPECT_FALSE(gtk_window_get_decorated(FormWindow()));
     EXPECT_FALSE(gtk_window_get_resizable(FormWindow()));
-    EXPECT_STREQ(gtk_window_get_title(FormWindow()), "Marvolt");
+    EXPECT_STREQ(gtk_window_get_title(FormWindow()), "marvolt");
 }
 
 // A window beneath the calculator gets the presses that the calculator's
@@ -399,7 +399,7 @@ TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
     ClickArea("echange");
     ASSERT_TRUE(PumpUntil([] { return OpenErrorBox() != nullptr; }));
     GtkMessageDialog* box = OpenErrorBox();
-    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "Marvolt");
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "marvolt");
     EXPECT_EQ(StringProperty(box, "text"), ErrorBoxText(EConvertError("Error").what()));
     GtkMessageType type = GTK_MESSAGE_OTHER;
     g_object_get(box, "message-type", &type, nullptr);

@@ -24,13 +24,16 @@ namespace marvolt {
 
 namespace {
 
-TEST(ApplicationTitle, IsTheFileNameUpToItsFirstFullStopCapitalised) {
+TEST(ApplicationTitle, IsTheFileNameUpToItsFirstFullStopLaterLettersLowerCased) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/usr/bin/marvolt", "Marvolt"},
-        {"marvolt", "Marvolt"},
+        {"/usr/bin/marvolt", "marvolt"},
+        {"marvolt", "marvolt"},
+        {"mARVOLT.x", "marvolt"},
         {"./build/MARVOLT.exe", "Marvolt"},
-        {"/opt/x.y/marvolt.bin.old", "Marvolt"},
-        {"/tmp/čísla", "Čísla"},
+        {"/opt/x.y/marvolt.bin.old", "marvolt"},
+        {"/tmp/ČÍSLA", "Čísla"},
+        {"/tmp/čÍSLA", "čísla"},
+        {".hidden", ""},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(ApplicationTitle(path), title) << path;
 }

@@ -1,115 +1,19 @@
 #include "NumberText.h"
 
-#include <langinfo.h>
-
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
+#include "DecimalMark.h"
+#include "PowersOfTen.h"
+
 namespace marvolt {
 
+using numbertext::decimalMark;
+
 namespace {
-
-char decimalMark = '.';
-
-// Each entry is the Extended value nearest to its power of ten; P holds
-// 10^0 .. 10^31 (exact up to 10^27), Q 10^(32 j), R 10^(512 k).
-constexpr Extended P[32] = {
-    1E0L,
-    1E1L,
-    1E2L,
-    1E3L,
-    1E4L,
-    1E5L,
-    1E6L,
-    1E7L,
-    1E8L,
-    1E9L,
-    1E10L,
-    1E11L,
-    1E12L,
-    1E13L,
-    1E14L,
-    1E15L,
-    1E16L,
-    1E17L,
-    1E18L,
-    1E19L,
-    1E20L,
-    1E21L,
-    1E22L,
-    1E23L,
-    1E24L,
-    1E25L,
-    1E26L,
-    1E27L,
-    0x813F3978F8940984p+30L,  // 1E28
-    0xA18F07D736B90BE5p+33L,  // 1E29
-    0xC9F2C9CD04674EDFp+36L,  // 1E30
-    0xFC6F7C4045812296p+39L,  // 1E31
-};
-
-constexpr Extended Q[16] = {
-    1,                          // unused: index 0 means "no factor"
-    0x9DC5ADA82B70B59Ep+43L,    // 1E32
-    0xC2781F49FFCFA6D5p+149L,   // 1E64
-    0xEFB3AB16C59B14A3p+255L,   // 1E96
-    0x93BA47C980E98CE0p+362L,   // 1E128
-    0xB616A12B7FE617AAp+468L,   // 1E160
-    0xE070F78D3927556Bp+574L,   // 1E192
-    0x8A5296FFE33CC930p+681L,   // 1E224
-    0xAA7EEBFB9DF9DE8Ep+787L,   // 1E256
-    0xD226FC195C6A2F8Cp+893L,   // 1E288
-    0x81842F29F2CCE376p+1000L,  // 1E320
-    0x9FA42700DB900AD2p+1106L,  // 1E352
-    0xC4C5E310AEF8AA17p+1212L,  // 1E384
-    0xF28A9C07E9B09C59p+1318L,  // 1E416
-    0x957A4AE1EBF7F3D4p+1425L,  // 1E448
-    0xB83ED8DC0795A262p+1531L,  // 1E480
-};
-
-constexpr Extended R[10] = {
-    1,                           // unused: index 0 means "no factor"
-    0xE319A0AEA60E91C7p+1637L,   // 1E512
-    0xC976758681750C17p+3338L,   // 1E1024
-    0xB2B8353B3993A7E4p+5039L,   // 1E1536
-    0x9E8B3B5DC53D5DE5p+6740L,   // 1E2048
-    0x8CA554C020A1F0A6p+8441L,   // 1E2560
-    0xF9895D25D88B5A8Bp+10141L,  // 1E3072
-    0xDD5DC8A2BF27F3F8p+11842L,  // 1E3584
-    0xC46052028A20979Bp+13543L,  // 1E4096
-    0xAE3511626ED559F0p+15244L,  // 1E4608
-};
-
-constexpr long long ScaleLimit = 5120;
-
-// y * 10^n, each product or quotient rounded to Extended.  A power of
-// 5120 or more overflows (infinity) upwards and gives zero downwards.
-Extended ScaleByPowerOfTen(Extended y, long long n) {
-    if (n > 0) {
-        if (n >= ScaleLimit) return HUGE_VALL;
-        y *= P[n % 32];
-        if (const auto j = (n / 32) % 16) y *= Q[j];
-        if (const auto k = n / 512) y *= R[k];
-    } else if (n < 0) {
-        const long long m = -n;
-        if (m >= ScaleLimit) return 0;
-        y /= P[m % 32];
-        if (const auto j = (m / 32) % 16) y /= Q[j];
-        if (const auto k = m / 512) y /= R[k];
-    }
-    return y;
-}
-
-// 10^0 .. 10^19, the powers of ten below 2^64.
-constexpr auto Pow10U = [] {
-    std::array<uint64_t, 20> powers{1};
-    for (size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-    return powers;
-}();
 
 // Nearest integer, ties to even, of 0 <= v < 2^64.  Below 2^63 FISTP
 // rounds in the current (nearest) mode; from 2^63 on every Extended value
@@ -353,95 +257,6 @@ std::string SpecialText(Extended x) {
 }
 
 }  // namespace
-
-char DecimalMark() {
-    return decimalMark;
-}
-
-void SetDecimalMark(char mark) {
-    decimalMark = mark;
-}
-
-void InitDecimalMark() {
-    const char* radix = nl_langinfo(RADIXCHAR);
-    const bool single = radix != nullptr && radix[0] != '\0' && radix[1] == '\0';
-    decimalMark = single ? radix[0] : '.';
-}
-
-Extended ParseNumber(std::string_view text) {
-    // The text ends at its first NUL: no rule below takes a NUL, so the
-    // last check only has to accept one as the end.
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const auto isDigit = [&] { return p != end && static_cast<unsigned>(*p - '0') < 10; };
-    const auto skipSpaces = [&] {
-        while (p != end && *p == ' ') ++p;
-    };
-
-    skipSpaces();
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-
-    // a = a * 10 + d per digit, rounded each time.  While the integer stays
-    // below 2^64 every step is exact, so it is kept in a uint64_t until the
-    // next digit could leave that range.
-    constexpr uint64_t WideFrom = UINT64_MAX / 10;
-    uint64_t narrow = 0;
-    Extended wide = 0;
-    bool isWide = false;
-    bool consumed = false;
-    const auto readDigits = [&] {
-        long long count = 0;
-        for (; isDigit(); ++p, ++count) {
-            const unsigned d = static_cast<unsigned>(*p - '0');
-            if (!isWide && narrow < WideFrom) {
-                narrow = narrow * 10 + d;
-                continue;
-            }
-            if (!isWide) {
-                wide = static_cast<Extended>(narrow);
-                isWide = true;
-            }
-            wide = wide * 10 + d;
-        }
-        consumed |= count != 0;
-        return count;
-    };
-
-    readDigits();
-    long long fractionDigits = 0;
-    if (p != end && *p == decimalMark) {
-        ++p;
-        consumed = true;
-        fractionDigits = readDigits();
-    }
-    if (!consumed) throw EConvertError(text);
-
-    long long exponent = 0;
-    if (p != end && (*p == 'E' || *p == 'e')) {
-        ++p;
-        bool exponentNegative = false;
-        if (p != end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
-        while (isDigit() && exponent < 500) exponent = exponent * 10 + (*p++ - '0');
-        if (exponentNegative) exponent = -exponent;
-    }
-    skipSpaces();
-    if (p != end && *p != '\0') throw EConvertError(text);
-
-    const long long power = exponent - fractionDigits;
-    Extended value;
-    if (!isWide && power > -32 && power < 32) {
-        // The common case: one factor of the first table, no overflow.
-        const Extended a = static_cast<Extended>(narrow);
-        value = power == 0 ? a : power > 0 ? a * P[power] : a / P[-power];
-    } else {
-        const Extended a = isWide ? wide : static_cast<Extended>(narrow);
-        if (std::isinf(a)) throw EConvertError(text);
-        value = ScaleByPowerOfTen(a, power);
-        if (std::isinf(value)) throw EConvertError(text);
-    }
-    return negative ? -value : value;
-}
 
 std::string FormatGeneral(Extended x) {
     const ExtendedBits bits = BitsOf(x);
