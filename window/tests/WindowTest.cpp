@@ -21,15 +21,10 @@ using WindowShape = WindowTest;
 
 // The layout's children, bottom to top.
 const std::vector<std::string> StackingOrder{
-    "Image1",       "Label1",      "Label2",  "ClearButton", "BackButton",     "PercentButton",
-    "DivideButton", "Button7",     "Button8", "Button9",     "MultiplyButton", "MinusButton",
-    "Button6",      "Button5",     "Button4", "Button1",     "Button2",        "Button3",
-    "PlusButton",   "EqualButton", "EuroSB",  "PointButton", "Button0",        "NegativeButton",
-    "Image2",       "Image3",      "Image4",  "Image5",      "cislo0",         "cislo1",
-    "cislo4",       "cislo7",      "cislo8",  "cislo5",      "cislo2",         "cislo9",
-    "cislo6",       "cislo3",      "echange", "Image6",      "Image7",         "Image8",
-    "Image9",       "Image10",     "Image11", "Image12",     "WebBrowser1",    "OtherPanel",
-    "DisplayPanel"};
+    "Image1", "Label1",  "Label2",  "Image2",  "Image3",      "Image4",     "Image5",
+    "cislo0", "cislo1",  "cislo4",  "cislo7",  "cislo8",      "cislo5",     "cislo2",
+    "cislo9", "cislo6",  "cislo3",  "echange", "Image6",      "Image7",     "Image8",
+    "Image9", "Image10", "Image11", "Image12", "WebBrowser1", "OtherPanel", "DisplayPanel"};
 
 std::string NameOf(GtkWidget* widget) {
     return gtk_buildable_get_name(GTK_BUILDABLE(widget));
