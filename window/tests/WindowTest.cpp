@@ -123,6 +123,27 @@ TEST_F(WindowShape, ClickAreasLieOnTheirDrawnKeys) {
     }
 }
 
+// A screen reader follows the main display while the window holds the
+// keyboard itself; a child that takes the keyboard (the strip, after a
+// click into it) takes the reader along.  The strip's box stands in for
+// the page here, which this test program does not start.
+TEST_F(WindowShape, MainDisplayHoldsTheReadersFocusWhileTheWindowHoldsTheKeyboard) {
+    AtkObject* display = gtk_widget_get_accessible(Form->FindComponent("DisplayPanelCaption"));
+    const auto followed = [display] {
+        const TRef<AtkStateSet> states(atk_object_ref_state_set(display));
+        return atk_state_set_contains_state(states.get(), ATK_STATE_FOCUSED);
+    };
+    EXPECT_TRUE(followed());
+    EXPECT_EQ(gtk_window_get_focus(FormWindow()), nullptr) << "the display took the keyboard";
+    GtkWidget* strip = Form->Strip().Box();
+    gtk_widget_set_can_focus(strip, TRUE);
+    gtk_widget_grab_focus(strip);
+    EXPECT_FALSE(followed());
+    gtk_window_set_focus(FormWindow(), nullptr);
+    EXPECT_TRUE(followed());
+    gtk_widget_set_can_focus(strip, FALSE);
+}
+
 TEST_F(WindowShape, StartsWithZeroAndTheCurrencyLabels) {
     EXPECT_EQ(Form->MainText(), "0");
     EXPECT_EQ(TextOf(Form->MainCurrencyLabel()), "SKK");
