@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -109,19 +110,20 @@ TObject Application(const std::string& name) {
     return nullptr;
 }
 
-// An event as a screen reader hears it: its type, the object it comes from
-// and the text it carries.
+// An event as a screen reader hears it: its type, the object it comes from,
+// the text it carries and its first detail (1 for a state gained).
 struct THeard {
     std::string Type;
     TObject Source;
     std::string Text;
+    int Detail;
 };
 
 void Heard(AtspiEvent* event, void* heard) {
     const char* text =
         G_VALUE_HOLDS_STRING(&event->any_data) ? g_value_get_string(&event->any_data) : nullptr;
     static_cast<std::vector<THeard>*>(heard)->push_back(
-        {event->type, AddRef(event->source), text ? text : ""});
+        {event->type, AddRef(event->source), text ? text : "", event->detail1});
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
@@ -147,6 +149,15 @@ public:
             if (event.Source.get() == source && event.Type.rfind(type, 0) == 0)
                 texts.push_back(event.Text);
         return texts;
+    }
+
+    // The first details of the events of a type that came from the object.
+    std::vector<int> Details(AtspiAccessible* source, const std::string& type) const {
+        std::vector<int> details;
+        for (const auto& event : Events)
+            if (event.Source.get() == source && event.Type.rfind(type, 0) == 0)
+                details.push_back(event.Detail);
+        return details;
     }
 
 private:
@@ -225,9 +236,24 @@ protected:
         g_boxed_free(ATSPI_TYPE_RECT, extents);
     }
 
+    // Listens from before the calculator starts, as a screen reader that
+    // already runs.
+    const TListening StartEvents{{"object:state-changed:focused"}};
     std::unique_ptr<TProgram> Calculator;
     TObject App;
 };
+
+// The window takes the keyboard before a screen reader that already runs
+// knows of the new program; the reader is told where the focus lies all
+// the same.
+TEST_F(ScreenReader, ReaderThatRunsBeforeTheStartHearsWhereTheFocusLies) {
+    const TObject display = Focused();
+    ASSERT_TRUE(display);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto details = StartEvents.Details(display.get(), "object:state-changed:focused");
+        return std::find(details.begin(), details.end(), 1) != details.end();
+    })) << "no focus event from the main display";
+}
 
 TEST_F(ScreenReader, StartsOnTheMainDisplayWithItsAmountAndCurrency) {
     const TObject display = Focused();
