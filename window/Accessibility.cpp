@@ -117,11 +117,11 @@ void RegisterTypes() {
     g_type_ensure(marvolt_display_caption_get_type());
 }
 
-// A screen reader learns of a program that has just started a moment
-// after the program has registered with the accessibility bus; what the
-// program reports before then is lost.  The window, shown a few
-// milliseconds after that, takes the keyboard about as fast, so the focus
-// is reported once more after the start.
+// A screen reader that already runs learns of a program that has just
+// started a moment after the program has registered on the accessibility
+// bus, and drops what the program reports before then.  The window takes
+// the keyboard within milliseconds of registering, so the focus is
+// reported once more a while after the start.
 constexpr unsigned StartReportDelay = 500;  // ms
 
 TReaderFocus::TReaderFocus(GtkWindow* window, GtkLabel* mainCaption)
