@@ -19,6 +19,9 @@ SKIN_PKGS    := python3-cairo fonts-dejavu-core librsvg2-bin
 # Slovak locale's sources and the desktop files' checkers to test them.
 BUILD_PKGS   += gettext appstream
 TEST_PKGS    += locales desktop-file-utils
+# The accessibility buses and the AT-SPI client library the window's
+# screen-reader tests read the calculator through.
+TEST_PKGS    += at-spi2-core libatspi2.0-dev
 
 .PHONY: all deps fuzz-deps build run test check-format format core sanitize fuzz-build fuzz \
         fuzz-smoke bench soak package skin pot clean

@@ -155,6 +155,7 @@ TMarvoltForm& Of(gpointer form) {
 
 std::unique_ptr<TMarvoltForm> TMarvoltForm::Create() {
     marvolt::RegisterResources();
+    marvolt::accessibility::RegisterTypes();
     LoadStyleSheet();
     marvolt::TRef<GtkBuilder> builder(gtk_builder_new());
     // The layout's texts marked translatable come in the user's language.
@@ -195,6 +196,7 @@ TMarvoltForm::TMarvoltForm(marvolt::TRef<GtkBuilder> builder)
       PlusButton(Component<GtkButton>("PlusButton")),
       EqualButton(Component<GtkButton>("EqualButton")),
       WebBrowser1(Component<GtkEventBox>("WebBrowser1")),
+      ReaderFocus(Component<GtkWindow>("MarvoltForm"), Component<GtkLabel>("DisplayPanelCaption")),
       FormWindow(marvolt::HoldWidget(Component<GtkWindow>("MarvoltForm"))) {
     MarvoltForm = this;
     SetWindowProperties();
@@ -219,6 +221,10 @@ void TMarvoltForm::SetWindowProperties() {
     ApplySkin();
     atk_object_set_name(gtk_widget_get_accessible(DisplayPanel.Box()), _("main display"));
     atk_object_set_name(gtk_widget_get_accessible(OtherPanel.Box()), _("second display"));
+    namespace accessibility = marvolt::accessibility;
+    accessibility::LinkCurrencyLabel(Label1, Component<GtkLabel>("DisplayPanelCaption"));
+    accessibility::LinkCurrencyLabel(Label2, Component<GtkLabel>("OtherPanelCaption"));
+    accessibility::DescribeKeys([this](const std::string& name) { return FindComponent(name); });
 }
 
 void TMarvoltForm::MoveToFirstPlace() {

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "Accessibility.h"
 #include "Calculator.h"
 #include "Owned.h"
 #include "Panel.h"
@@ -162,6 +163,8 @@ private:
     GtkButton* const EqualButton;
     marvolt::TWebBrowser WebBrowser1;
     marvolt::TCalculator Calculator{*this};
+    // The main display as the object a screen reader follows.
+    marvolt::accessibility::TReaderFocus ReaderFocus;
     marvolt::TSource Timer1;     // added while a refresh is due
     marvolt::TSource FocusIdle;  // hands the keyboard back from the strip
     marvolt::TWidget<GtkMessageDialog> ErrorBox;

@@ -50,6 +50,22 @@ TEST_F(SlovakWindow, ScreenReaderNamesAreSlovak) {
     }
 }
 
+// What a key says of the keyboard is Slovak too; the decimal mark is the
+// locale's.
+TEST_F(SlovakWindow, KeysTellTheirKeyboardKeyInSlovak) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"cislo7", "kláves: 7"},
+        {"Image4", "kláves: Backspace"},
+        {"Image11", "kláves: Enter alebo ="},
+        {"Image6", "kláves: ,"},
+    };
+    for (const auto& [area, description] : cases)
+        EXPECT_STREQ(
+            atk_object_get_description(gtk_widget_get_accessible(Form->FindComponent(area))),
+            description)
+            << area;
+}
+
 TEST_F(SlovakWindow, CalculatorsOwnTextsStayAsTheyAre) {
     EXPECT_EQ(TextOf(Form->MainCurrencyLabel()), "SKK");
     EXPECT_EQ(TextOf(Form->SecondCurrencyLabel()), "EURO");

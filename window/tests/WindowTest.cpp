@@ -21,15 +21,10 @@ using WindowShape = WindowTest;
 
 // The layout's children, bottom to top.
 const std::vector<std::string> StackingOrder{
-    "Image1",       "Label1",      "Label2",  "ClearButton", "BackButton",     "PercentButton",
-    "DivideButton", "Button7",     "Button8", "Button9",     "MultiplyButton", "MinusButton",
-    "Button6",      "Button5",     "Button4", "Button1",     "Button2",        "Button3",
-    "PlusButton",   "EqualButton", "EuroSB",  "PointButton", "Button0",        "NegativeButton",
-    "Image2",       "Image3",      "Image4",  "Image5",      "cislo0",         "cislo1",
-    "cislo4",       "cislo7",      "cislo8",  "cislo5",      "cislo2",         "cislo9",
-    "cislo6",       "cislo3",      "echange", "Image6",      "Image7",         "Image8",
-    "Image9",       "Image10",     "Image11", "Image12",     "WebBrowser1",    "OtherPanel",
-    "DisplayPanel"};
+    "Image1", "Label1",  "Label2",  "Image2",  "Image3",      "Image4",     "Image5",
+    "cislo0", "cislo1",  "cislo4",  "cislo7",  "cislo8",      "cislo5",     "cislo2",
+    "cislo9", "cislo6",  "cislo3",  "echange", "Image6",      "Image7",     "Image8",
+    "Image9", "Image10", "Image11", "Image12", "WebBrowser1", "OtherPanel", "DisplayPanel"};
 
 std::string NameOf(GtkWidget* widget) {
     return gtk_buildable_get_name(GTK_BUILDABLE(widget));
@@ -126,6 +121,27 @@ TEST_F(WindowShape, ClickAreasLieOnTheirDrawnKeys) {
             EXPECT_FALSE(grey(Input().Pixels(WindowLeft + x, WindowTop + y, 1, 1).at(0)))
                 << area.Name << ": the drawn key reaches " << x << "," << y;
     }
+}
+
+// A screen reader follows the main display while the window holds the
+// keyboard itself; a child that takes the keyboard (the strip, after a
+// click into it) takes the reader along.  The strip's box stands in for
+// the page here, which this test program does not start.
+TEST_F(WindowShape, MainDisplayHoldsTheReadersFocusWhileTheWindowHoldsTheKeyboard) {
+    AtkObject* display = gtk_widget_get_accessible(Form->FindComponent("DisplayPanelCaption"));
+    const auto followed = [display] {
+        const TRef<AtkStateSet> states(atk_object_ref_state_set(display));
+        return atk_state_set_contains_state(states.get(), ATK_STATE_FOCUSED);
+    };
+    EXPECT_TRUE(followed());
+    EXPECT_EQ(gtk_window_get_focus(FormWindow()), nullptr) << "the display took the keyboard";
+    GtkWidget* strip = Form->Strip().Box();
+    gtk_widget_set_can_focus(strip, TRUE);
+    gtk_widget_grab_focus(strip);
+    EXPECT_FALSE(followed());
+    gtk_window_set_focus(FormWindow(), nullptr);
+    EXPECT_TRUE(followed());
+    gtk_widget_set_can_focus(strip, FALSE);
 }
 
 TEST_F(WindowShape, StartsWithZeroAndTheCurrencyLabels) {
