@@ -1,12 +1,9 @@
 // The strip's processes, watched from outside.
 #include "EngineWatch.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 // glibc 2.36 declares the pidfd calls without C linkage for C++.
@@ -16,15 +13,14 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <map>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "ProcFiles.h"
+#include "WebEngine.h"
 
 namespace marvolt::strip {
 
@@ -77,98 +73,6 @@ constexpr int SettlingSleepMs = 50, LongestSleepMs = 10'000;
 constexpr auto MainLoopPatience = 5s;
 
 constexpr char WebProcessName[] = "WebKitWebProces";  // as /proc shortens it
-
-std::string ReadFile(const std::string& path) {
-    std::string text;
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-    close(file);
-    return text;
-}
-
-std::string ProcPath(pid_t pid, const char* file) {
-    return "/proc/" + std::to_string(pid) + "/" + file;
-}
-
-// A process's threads, by id.
-std::vector<std::string> Threads(pid_t pid) {
-    std::vector<std::string> threads;
-    if (DIR* tasks = opendir(ProcPath(pid, "task").c_str())) {
-        while (const dirent* task = readdir(tasks))
-            if (task->d_name[0] != '.') threads.emplace_back(task->d_name);
-        closedir(tasks);
-    }
-    return threads;
-}
-
-// The children of a process, started from any of its threads.
-std::vector<pid_t> Children(pid_t pid) {
-    std::vector<pid_t> children;
-    for (const std::string& thread : Threads(pid)) {
-        const std::string list = ReadFile(ProcPath(pid, "task/") + thread + "/children");
-        for (const char* cursor = list.c_str(); *cursor;) {
-            char* end = nullptr;
-            const long child = std::strtol(cursor, &end, 10);
-            if (end == cursor) break;
-            children.push_back(static_cast<pid_t>(child));
-            cursor = end;
-        }
-    }
-    return children;
-}
-
-// How long a thread has run and waited to run, in ns, from its schedstat.
-long long BusyNs(pid_t pid, const std::string& thread) {
-    long long ran = 0, waited = 0;
-    std::sscanf(ReadFile(ProcPath(pid, "task/") + thread + "/schedstat").c_str(), "%lld %lld", &ran,
-                &waited);
-    return ran + waited;
-}
-
-// What the kernel says of a process in /proc/PID/status; Name is empty for
-// one that has gone.
-struct TStatus {
-    std::string Name;
-    long AnonKb = 0, FileKb = 0, ShmemKb = 0;
-    bool NoNewPrivileges = false, NoCapabilities = false;
-};
-
-TStatus Status(pid_t pid) {
-    TStatus status;
-    const std::string text = ReadFile(ProcPath(pid, "status"));
-    for (std::size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
-        const char* at = text.c_str() + line;
-        if (text.find('\n', line) == std::string::npos) break;
-        char name[32] = "";
-        unsigned long long capabilities = 1;
-        if (std::sscanf(at, "Name:\t%31s", name) == 1) status.Name = name;
-        std::sscanf(at, "RssAnon: %ld", &status.AnonKb);
-        std::sscanf(at, "RssFile: %ld", &status.FileKb);
-        std::sscanf(at, "RssShmem: %ld", &status.ShmemKb);
-        if (std::strncmp(at, "NoNewPrivs:\t1", 13) == 0) status.NoNewPrivileges = true;
-        if (std::sscanf(at, "CapEff: %llx", &capabilities) == 1)
-            status.NoCapabilities = !capabilities;
-    }
-    return status;
-}
-
-// The engine starts its web process in its sandbox: no new privileges, no
-// capabilities, a file system (mount namespace) of its own.  Checked for each
-// web process, against an engine that started one without: true or false
-// when known, nothing while the process is still starting (its mount
-// namespace cannot be read yet).
-std::optional<bool> Confined(pid_t pid, const TStatus& status) {
-    if (!status.NoNewPrivileges || !status.NoCapabilities) return false;
-    const auto mounts = [](const std::string& path) {
-        struct stat namespaceFile = {};
-        return stat(path.c_str(), &namespaceFile) == 0 ? namespaceFile.st_ino : 0;
-    };
-    const ino_t own = mounts("/proc/self/ns/mnt"), its = mounts(ProcPath(pid, "ns/mnt"));
-    if (!own || !its) return std::nullopt;
-    return own != its;
-}
 
 struct TProcess {
     pid_t Pid;

@@ -4,6 +4,7 @@
 #include "WebEngine.h"
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "PagePolicy.h"
+#include "ProcFiles.h"
 
 namespace marvolt::strip {
 
@@ -196,6 +198,22 @@ bool SandboxCanStart(std::string& why) {
     if (!UserNamespacesWork(why)) return false;
     if (geteuid() == 0) why = "the sandbox would leave root its capabilities";
     return geteuid() != 0;
+}
+
+// The engine starts its web process in its sandbox: no new privileges, no
+// capabilities, a file system (mount namespace) of its own.  Checked for each
+// web process, against an engine that started one without: true or false
+// when known, nothing while the process is still starting (its mount
+// namespace cannot be read yet).
+std::optional<bool> Confined(pid_t pid, const TStatus& status) {
+    if (!status.NoNewPrivileges || !status.NoCapabilities) return false;
+    const auto mounts = [](const std::string& path) {
+        struct stat namespaceFile = {};
+        return stat(path.c_str(), &namespaceFile) == 0 ? namespaceFile.st_ino : 0;
+    };
+    const ino_t own = mounts("/proc/self/ns/mnt"), its = mounts(ProcPath(pid, "ns/mnt"));
+    if (!own || !its) return std::nullopt;
+    return own != its;
 }
 
 void SetEngineEnvironment() {
