@@ -13,58 +13,29 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
-#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ProcFiles.h"
+#include "StripBound.h"
 #include "WebEngine.h"
 
 namespace marvolt::strip {
 
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// One bound for the whole strip: this process and every process below it
-// (the engine's network process, its sandbox's processes and the web
-// process inside them) together.  The engine's own memory check sees only
-// the web process, and only between two scripts.
-//
-// Memory: what the processes hold of their own (anonymous and shared
-// memory), plus the files they map counted once, as the largest of them.
-// They all map the same libraries, which a sum of their resident sizes would
-// count once for each: some 300 MB before the page has done anything.  By
-// this count the strip with a small page holds about 190 MB.
-constexpr long MemoryLimitKb = 400 * 1024;
-
-// Processor time: the processes' threads running, or ready to run and
-// waiting for a processor, more than 60 % of the time of one core over any
-// 10 seconds: an endless script, or work the strip has no use for.  Counting
-// the waits keeps the bound as strict on a machine that other programs keep
-// busy, where a page gets less than it asks for.  Loading and drawing the
-// page take a fraction of it.
-constexpr auto BusyWindow = 10s;
-constexpr double BusyLimitShare = 0.6;
-
 // When to look.  The watch sleeps until some process of the tree has used a
 // slice of processor time since the last look (a timer on each process's
-// processor-time clock), or one has ended, so a strip that does nothing
-// wakes nothing.  Memory cannot grow without processor time, and by at most
-// some 4 MB per ms of it (the kernel clearing fresh pages): the slice is
-// what the tree has left below the limit at that pace, so a page passes the
-// limit by little more than it can take in the shortest slice.
+// processor-time clock, the slice as the bound gives it), or one has ended,
+// so a strip that does nothing wakes nothing.
 //
 // A new process is found at a look, and a process that starts another uses
 // little processor time to do so: after the tree has changed, the watch
 // also looks every 50 ms for 2 s, which finds the engine's processes as they
 // start, before they have a page.  Otherwise it looks after 10 s at the
 // latest.
-constexpr long GrowthKbPerCpuMs = 4 * 1024;
-constexpr long SliceFloorUs = 1000, SliceCeilingUs = 50'000;
 constexpr auto SettleTime = 2s;
 constexpr int SettlingSleepMs = 50, LongestSleepMs = 10'000;
 
@@ -102,53 +73,34 @@ public:
         std::for_each(ended, Processes.end(), Forget);
         const bool gone = ended != Processes.end();
         Processes.erase(ended, Processes.end());
-        std::map<std::string, long long> busy;  // by "process/thread"
+        TTreeSample sample{Clock::now(), {}, {}};
         for (std::size_t i = 0; i < Processes.size(); ++i) {
             const pid_t pid = Processes[i].Pid;
-            for (const std::string& thread : Threads(pid)) {
-                const std::string id = std::to_string(pid) + "/" + thread;
-                busy[id] = BusyNs(pid, thread);
-                const auto last = ThreadBusyNs.find(id);
-                BusyTotalNs +=
-                    std::max(0LL, busy[id] - (last == ThreadBusyNs.end() ? 0 : last->second));
-            }
+            for (const std::string& thread : Threads(pid))
+                sample.ThreadBusyNs[std::to_string(pid) + "/" + thread] = BusyNs(pid, thread);
             for (const pid_t child : Children(pid))
                 if (std::none_of(Processes.begin(), Processes.end(),
                                  [child](const TProcess& known) { return known.Pid == child; }))
                     if (const int handle = pidfd_open(child, 0); handle >= 0) Add(child, handle);
         }
-        ThreadBusyNs = std::move(busy);
         if (gone || Processes.size() != before) ChangedAt = Clock::now();
 
-        long ownKb = 0, filesKb = 0;
         for (TProcess& process : Processes) {
             const TStatus status = Status(process.Pid);
-            ownKb += status.AnonKb + status.ShmemKb;
-            filesKb = std::max(filesKb, status.FileKb);
+            sample.Memory.push_back({status.AnonKb, status.ShmemKb, status.FileKb});
             if (!process.Checked && status.Name == WebProcessName) {
                 const auto confined = Confined(process.Pid, status);
                 if (confined == false) return "the web process is not in the sandbox";
                 process.Checked = confined.has_value();
             }
         }
-        const long memoryKb = ownKb + filesKb;
-        if (memoryKb > MemoryLimitKb) return "the page used too much memory";
-        SliceUs = std::clamp((MemoryLimitKb - memoryKb) * 1000 / GrowthKbPerCpuMs, SliceFloorUs,
-                             SliceCeilingUs);
-
-        const auto now = Clock::now();
-        BusySamples.emplace_back(now, BusyTotalNs);
-        while (BusySamples.front().first < now - BusyWindow) BusySamples.pop_front();
-        const auto windowNs = std::chrono::nanoseconds(BusyWindow).count();
-        if (BusyTotalNs - BusySamples.front().second > BusyLimitShare * windowNs)
-            return "the page kept the processor busy";
-        return nullptr;
+        return Bound.Add(sample);
     }
 
     // Each process's timer fires once it has used another slice.
     void Arm() const {
         itimerspec slice{};
-        slice.it_value.tv_nsec = SliceUs * 1000;
+        slice.it_value.tv_nsec = Bound.SliceUs() * 1000;
         for (const TProcess& process : Processes) timer_settime(process.Timer, 0, &slice, nullptr);
     }
 
@@ -199,25 +151,10 @@ private:
 
     const int Signal;
     const pid_t WatchThread;
-    std::vector<TProcess> Processes;                                  // this process first
-    std::map<std::string, long long> ThreadBusyNs;                    // at the last look
-    long long BusyTotalNs = 0;                                        // since the watch started
-    std::deque<std::pair<Clock::time_point, long long>> BusySamples;  // of the last window
-    long SliceUs = SliceFloorUs;
+    std::vector<TProcess> Processes;  // this process first
+    TTreeBound Bound;
     Clock::time_point ChangedAt = Clock::now();
 };
-
-struct TReport {
-    TStrip& Strip;
-    const char* Why;
-};
-
-gboolean Report(gpointer data) {
-    const auto* report = static_cast<TReport*>(data);
-    Unavailable(report->Strip, report->Why);
-    delete report;
-    return G_SOURCE_REMOVE;
-}
 
 // The watch's thread: runs until it has ended the page, or with the process.
 void Watch(TStrip& strip) {
@@ -228,16 +165,14 @@ void Watch(TStrip& strip) {
     pthread_sigmask(SIG_BLOCK, &timers, nullptr);
     const int signals = signalfd(-1, &timers, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signals < 0) {
-        g_main_context_invoke(nullptr, Report,
-                              new TReport{strip, "the strip's processes cannot be watched"});
+        ReportUnavailable(strip, "the strip's processes cannot be watched");
         return;
     }
     TTree tree(signal, gettid());
     for (;;) {
         if (const char* why = tree.Look()) {
             tree.KillBelow();
-            g_main_context_invoke_full(nullptr, G_PRIORITY_HIGH, Report, new TReport{strip, why},
-                                       nullptr);
+            ReportUnavailable(strip, why);
             std::this_thread::sleep_for(MainLoopPatience);
             g_message("Page unavailable: %s", why);
             _exit(ExitUnavailable);
@@ -252,6 +187,26 @@ void Watch(TStrip& strip) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TReport {
+    TStrip& Strip;
+    const char* Why;
+};
+
+gboolean Report(gpointer data) {
+    const std::unique_ptr<TReport> report(static_cast<TReport*>(data));
+    Unavailable(report->Strip, report->Why);
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void ReportUnavailable(TStrip& strip, const char* why) {
+    g_main_context_invoke_full(nullptr, G_PRIORITY_HIGH, Report,
+                               std::make_unique<TReport>(strip, why).release(), nullptr);
+}
 
 void StartEngineWatch(TStrip& strip) {
     std::thread([&strip] { Watch(strip); }).detach();
