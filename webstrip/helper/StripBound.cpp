@@ -42,4 +42,25 @@ long TTreeBound::SliceUs() const {
                       SliceCeilingUs);
 }
 
+bool TWindowedAllowance::Add(Clock::time_point at, long long amount) {
+    const long long free = std::clamp(Free - Total, 0LL, amount);
+    Total += amount;
+    if (amount == free) return true;
+    Recent.emplace_back(at, amount - free);
+    RecentTotal += amount - free;
+    while (Recent.front().first <= at - TrafficWindow) {
+        RecentTotal -= Recent.front().second;
+        Recent.pop_front();
+    }
+    return RecentTotal <= PerWindow;
+}
+
+const char* TTrafficBound::Connect(Clock::time_point at) {
+    return Connections.Add(at, 1) ? nullptr : "the page opened too many connections";
+}
+
+const char* TTrafficBound::Move(Clock::time_point at, long long bytes) {
+    return Bytes.Add(at, bytes) ? nullptr : "the page moved too much over the network";
+}
+
 }  // namespace marvolt::strip

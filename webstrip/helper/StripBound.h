@@ -75,4 +75,45 @@ private:
     std::deque<std::pair<Clock::time_point, long long>> BusySamples;  // of the last window
 };
 
+// Traffic: what the page moves through the network, up and down together,
+// and the connections it opens.  Loading a page of this strip moves well
+// under 1 MB over a few connections; the first 16 MB and the first 50
+// connections are free, so that a heavy page loads at the network's own
+// pace.  Past them, 4 MB and 60 connections in any one minute are plenty
+// for a page that stands still, and a page that moves more is doing
+// something else with the user's network.
+constexpr long long FreeTrafficBytes = 16LL << 20;
+constexpr long long TrafficBytesPerWindow = 4LL << 20;
+constexpr long long FreeConnections = 50;
+constexpr long long ConnectionsPerWindow = 60;
+constexpr auto TrafficWindow = 60s;
+
+// Amounts added one by one, of which the first `free` together are free,
+// and after them at most `perWindow` within any TrafficWindow.
+class TWindowedAllowance {
+public:
+    TWindowedAllowance(long long free, long long perWindow) : Free(free), PerWindow(perWindow) {}
+
+    // False once the amounts have gone past the allowance.
+    bool Add(Clock::time_point at, long long amount);
+
+private:
+    const long long Free, PerWindow;
+    long long Total = 0;
+    std::deque<std::pair<Clock::time_point, long long>> Recent;  // past the free part
+    long long RecentTotal = 0;
+};
+
+// The traffic bound, fed by the network proxy.
+class TTrafficBound {
+public:
+    // A connection opened, and bytes moved: why the page must end, or nullptr.
+    const char* Connect(Clock::time_point at);
+    const char* Move(Clock::time_point at, long long bytes);
+
+private:
+    TWindowedAllowance Connections{FreeConnections, ConnectionsPerWindow};
+    TWindowedAllowance Bytes{FreeTrafficBytes, TrafficBytesPerWindow};
+};
+
 }  // namespace marvolt::strip

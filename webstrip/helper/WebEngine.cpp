@@ -134,8 +134,9 @@ WebKitMemoryPressureSettings* NewMemorySettings(guint limitMB, double conservati
     return settings;
 }
 
-// One page, sandboxed, nothing on disk, no GPU, the limits above.
-WebKitWebContext* NewContext() {
+// One page, sandboxed, nothing on disk, no GPU, the limits above, and
+// every connection through the strip's network proxy.
+WebKitWebContext* NewContext(const std::string& proxy) {
     // Only network processes started after this call get the settings.
     g_autoptr(WebKitMemoryPressureSettings) network =
         NewMemorySettings(EngineMemoryLimitMB, EngineConservativeThreshold, EngineStrictThreshold,
@@ -146,6 +147,10 @@ WebKitWebContext* NewContext() {
         NewMemorySettings(EngineMemoryLimitMB, EngineConservativeThreshold, EngineStrictThreshold,
                           EngineKillThreshold, EnginePollSeconds);
     g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new_ephemeral();
+    g_autoptr(WebKitNetworkProxySettings) proxySettings =
+        webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                           proxySettings);
     auto* context =
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                                         "memory-pressure-settings", web, nullptr));
@@ -222,8 +227,8 @@ void SetEngineEnvironment() {
     unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
 }
 
-WebKitWebView* NewView(TStrip& strip) {
-    g_autoptr(WebKitWebContext) context = NewContext();
+WebKitWebView* NewView(TStrip& strip, const std::string& proxy) {
+    g_autoptr(WebKitWebContext) context = NewContext(proxy);
     g_autoptr(WebKitSettings) settings = NewSettings();
     auto* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));

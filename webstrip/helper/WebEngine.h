@@ -25,8 +25,9 @@ std::optional<bool> Confined(pid_t pid, const TStatus& status);
 // starts.  A value the user set stays.
 void SetEngineEnvironment();
 
-// A view for the strip's one page, with the page's policy connected.
-WebKitWebView* NewView(TStrip& strip);
+// A view for the strip's one page, with the page's policy connected, whose
+// every connection goes through the proxy at the address given.
+WebKitWebView* NewView(TStrip& strip, const std::string& proxy);
 
 // Loads the page.  The engine starts its processes meanwhile, and they get
 // no session bus.

@@ -97,5 +97,56 @@ TEST(StripBound, TheSliceUntilTheNextLookShrinksAsMemoryNearsTheLimit) {
     }
 }
 
+Clock::time_point At(double seconds) {
+    return Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+}
+
+constexpr long long MB = 1 << 20;
+
+// Moves the amounts at their times; the first that the bound refuses, or -1.
+int FirstRefusedMove(const std::vector<std::pair<double, long long>>& moves) {
+    TTrafficBound bound;
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        if (bound.Move(At(moves[i].first), moves[i].second)) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(StripBound, TrafficPastTheFreePartIsBoundedPerMinute) {
+    EXPECT_EQ(FreeTrafficBytes, 16 * MB);
+    EXPECT_EQ(TrafficBytesPerWindow, 4 * MB);
+    EXPECT_EQ(FirstRefusedMove({{0, 16 * MB}, {1, 4 * MB}, {59, 1}}), 2) << "4 MB and a byte";
+    EXPECT_EQ(FirstRefusedMove({{0, 16 * MB}, {1, 4 * MB}, {61, 4 * MB}}), -1)
+        << "a minute later, 4 MB more";
+    EXPECT_EQ(FirstRefusedMove({{0, 15 * MB}, {1, 5 * MB}, {2, 1}}), 2)
+        << "a move across the end of the free part counts its rest";
+    EXPECT_EQ(FirstRefusedMove({{0, 15 * MB}, {1, 6 * MB}}), 1);
+    // Up and down in small pieces, as the proxy counts them.
+    std::vector<std::pair<double, long long>> paced;
+    for (int i = 0; i < 16 * 64; ++i) paced.emplace_back(i * 0.01, 16 << 10);  // the free part
+    for (int i = 0; i < 40; ++i) paced.emplace_back(20 + i * 15.0, 1 * MB);    // 4 MB a minute
+    EXPECT_EQ(FirstRefusedMove(paced), -1);
+    paced.emplace_back(20 + 39 * 15.0 + 1, 1);
+    EXPECT_EQ(FirstRefusedMove(paced), static_cast<int>(paced.size()) - 1);
+    paced.pop_back();
+    for (int i = 0; i < 5; ++i) paced.emplace_back(700 + i * 14.0, 1 * MB);  // 5 in 56 s
+    EXPECT_EQ(FirstRefusedMove(paced), static_cast<int>(paced.size()) - 1);
+}
+
+TEST(StripBound, ConnectionsPastTheFirstFiftyAreBoundedPerMinute) {
+    EXPECT_EQ(FreeConnections, 50);
+    EXPECT_EQ(ConnectionsPerWindow, 60);
+    const auto firstRefused = [](int count, double apart) {
+        TTrafficBound bound;
+        for (int i = 0; i < count; ++i)
+            if (bound.Connect(At(i * apart))) return i;
+        return -1;
+    };
+    EXPECT_EQ(firstRefused(110, 0.01), -1) << "50 and 60";
+    EXPECT_EQ(firstRefused(111, 0.01), 110);
+    EXPECT_EQ(firstRefused(1000, 1.0), -1) << "one a second";
+    EXPECT_EQ(firstRefused(1000, 0.9), 110) << "61 in 54 s";
+}
+
 }  // namespace
 }  // namespace marvolt::strip
