@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "LoopbackServer.h"
 #include "ProcessTree.h"
 #include "SelectionOwner.h"
+#include "TestNetwork.h"
 #include "WindowFixture.h"
 
 #include <X11/Xutil.h>
@@ -438,6 +440,9 @@ struct THostile {
     std::vector<std::pair<std::string, int>> Requests = {};
     std::size_t Opened = 0;
     std::chrono::seconds Patience = std::chrono::seconds(10);  // until it shows or has ended
+    // Served from a public address (TestNetwork.h) beside services on this
+    // machine's own addresses, which must see no request.
+    bool Public = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const THostile& hostile) {
@@ -578,6 +583,77 @@ const THostile HostilePages[] = {
      {},
      0,
      std::chrono::seconds(30)},
+    // From a public address, to services on this machine and its networks:
+    // every spelling of their addresses, every kind of request, some usual
+    // ports; the same kinds of request to the page's own server go through.
+    {"LocalServices",
+     {{PagePath,
+       Html("<iframe src=\"http://127.0.0.1:8080/frame\" width=10 height=10></iframe>"
+            "<iframe src=\"http://router.marvolt.test:8080/frame\" width=10 height=10></iframe>"
+            "<img src=\"http://localhost:8080/img.png\"><img src=\"/public-img.png\">"
+            "<script>const post=u=>fetch(u,{method:'POST',mode:'no-cors',body:'cmd=reboot'})"
+            ".catch(()=>{});for(const h of ['127.0.0.1','127.0.0.2','localhost','a.localhost',"
+            "'[::1]','[::]','[::ffff:127.0.0.1]','[::ffff:7f00:1]','2130706433','0x7f000001',"
+            "'127.1','0.0.0.0','router.marvolt.test','nas.marvolt.test','10.0.0.7',"
+            "'100.64.0.7','169.254.0.7','[fd00::7]'])post('http://'+h+':8080/');"
+            "for(const p of [631,9222])post('http://127.0.0.1:'+p+'/');"
+            "const kinds=o=>{navigator.sendBeacon(o+'/beacon','{\"action\":\"factory-reset\"}');"
+            "try{new WebSocket(o.replace('http','ws')+'/ws')}catch(e){}"
+            "try{new EventSource(o+'/events')}catch(e){}};kinds('http://127.0.0.1:8080');"
+            "kinds('http://'+location.host+'/public');post('/public-fetch');"
+            "setTimeout(()=>fetch('/done'),1000)</script>")}},
+     true,
+     {},
+     {{"/done", 1},
+      {"/public-fetch", 1},
+      {"/public/beacon", 1},
+      {"/public/ws", 1},
+      {"/public/events", 1},
+      {"/public-img.png", 1}},
+     0,
+     std::chrono::seconds(10),
+     true},
+    // Closed ports of this machine, one after the other: each refusal is a
+    // connection of the page's, and the connections are bounded.
+    {"PortScan",
+     {{PagePath, Html("<script>let p=1;setInterval(()=>{for(let i=0;i<5;i++)"
+                      "fetch('http://127.0.0.1:'+(p++)+'/').catch(()=>{})},50)</script>")}},
+     false,
+     {},
+     {},
+     0,
+     std::chrono::seconds(20),
+     true},
+    // Past the free part of the traffic bound at an even pace, down and up,
+    // a quarter of a MB every 50 ms: a pace that keeps the processor well
+    // within its bound.
+    {"PacedDownload",
+     {{PagePath, Html("<script>let i=0;setInterval(()=>fetch('/chunk?'+i++,{cache:'no-store'})"
+                      ".then(r=>r.text()),50)</script>")},
+      {"/chunk", {200, std::string(1 << 18, 'x'), "text/plain", {}}}},
+     false,
+     {},
+     {},
+     0,
+     std::chrono::seconds(20)},
+    {"PacedUpload",
+     {{PagePath, Html("<script>const b=new Uint8Array(1<<18);let i=0;setInterval(()=>"
+                      "fetch('/up?'+i++,{method:'POST',body:b}),50)</script>")}},
+     false,
+     {},
+     {},
+     0,
+     std::chrono::seconds(20)},
+    // A worker that never rests, while the page itself stays idle: the
+    // processor bound ends it.
+    {"BusyWorker",
+     {{PagePath, Html("<script>new Worker(URL.createObjectURL(new Blob(['for(;;){}'])))"
+                      "</script>")}},
+     false,
+     {},
+     {},
+     0,
+     std::chrono::seconds(30)},
 };
 
 class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterface<THostile> {};
@@ -590,12 +666,25 @@ class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterf
 // limit (the helper among them), and the web process runs in the sandbox.
 TEST_P(WebStripHostile, OnlyShowsItself) {
     const THostile& hostile = GetParam();
+    const auto network = TestNetwork();
+    if (hostile.Public && !network)
+        GTEST_SKIP() << "a public address for the page needs a network namespace of the test's "
+                        "own (in-test-network.sh, as root)";
     TUserFile userFile;
     const TSelectionOwner userSelection(std::getenv("DISPLAY"), UserText);
     Home().ForgetOpenedLinks();
     const auto before = Home().Files();
-    TLoopbackServer server(200, Page());
+    TLoopbackServer server(Html(""), hostile.Public
+                                         ? TListen{network->PublicAddress, 0, network->PublicHost}
+                                         : TListen{});
     for (const auto& [path, answer] : hostile.Answers) server.Answer(path, answer);
+    // Printing, a debugger and a development server, on every address of
+    // this machine.
+    std::vector<std::unique_ptr<TLoopbackServer>> localServices;
+    if (hostile.Public)
+        for (const int port : {631, 8080, 9222})
+            localServices.push_back(std::make_unique<TLoopbackServer>(
+                TAnswer{200, "ok", "text/plain", {}}, TListen{"*", port, ""}));
     long largestKb = 0;
     std::set<pid_t> sandboxed, unconfined;  // web processes
     auto watched = std::chrono::steady_clock::time_point();
@@ -647,8 +736,15 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     }
     EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks().size() >= hostile.Opened; }));
     EXPECT_EQ(Home().OpenedLinks().size(), hostile.Opened) << "addresses handed to the browser";
+    PumpUntil([&] {
+        return std::all_of(
+            hostile.Requests.begin(), hostile.Requests.end(),
+            [&](const auto& request) { return server.Requests(request.first) >= request.second; });
+    });
     for (const auto& [path, count] : hostile.Requests)
         EXPECT_EQ(server.Requests(path), count) << path;
+    for (const auto& service : localServices)
+        EXPECT_EQ(service->Requests(), 0) << "a service of this machine got requests from the page";
     EXPECT_TRUE(userSelection.OwnsBoth()) << "the page took the user's selection";
     EXPECT_EQ(others, std::vector<std::string>{}) << "the page opened a window";
     EXPECT_TRUE(ErrorBoxes().empty());
