@@ -79,7 +79,9 @@ TReach ReachOf(const sockaddr_storage& address) {
 }
 
 bool MayReach(TReach page, TReach target) {
-    return target != TReach::Never && target <= std::max(page, TReach::Public);
+    // A page from nowhere a page connects to gets no more than a public one.
+    const TReach widest = page == TReach::Never ? TReach::Public : page;
+    return target != TReach::Never && target <= widest;
 }
 
 std::vector<sockaddr_storage> Resolve(const std::string& host, int port) {

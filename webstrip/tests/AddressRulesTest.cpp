@@ -102,10 +102,8 @@ TEST(AddressRules, APageReachesItsOwnKindOfAddressAndAnyMorePublic) {
         TReach Page;
         int Reaches;  // how many of the kinds above, from the first
     } cases[] = {
-        {TReach::Public, 1},
-        {TReach::Private, 2},
-        {TReach::LinkLocal, 3},
-        {TReach::Loopback, 4},
+        {TReach::Public, 1},   {TReach::Private, 2}, {TReach::LinkLocal, 3},
+        {TReach::Loopback, 4}, {TReach::Never, 1},
     };
     for (const auto& c : cases)
         for (int kind = 0; kind < 5; ++kind)
