@@ -79,7 +79,10 @@ gboolean Terminate(gpointer data) {
 gboolean StartView(gpointer data) {
     TStrip& strip = Of(data);
     if (strip.Finishing || !strip.Plug) return G_SOURCE_REMOVE;
-    const std::string proxy = StartNetworkProxy(strip);
+    const std::string proxy = StartNetworkProxy(strip.Address, [&strip](const char* why) {
+        EndEngineProcesses();
+        ReportUnavailable(strip, why);
+    });
     if (proxy.empty()) {
         Unavailable(strip, "the network proxy cannot start");
         return G_SOURCE_REMOVE;

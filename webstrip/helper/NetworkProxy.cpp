@@ -24,10 +24,12 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <glib.h>
+
 #include "AddressRules.h"
-#include "EngineWatch.h"
 #include "StripBound.h"
 
 namespace marvolt::strip {
@@ -80,7 +82,7 @@ struct TSocket {
 
 // What all the proxy's threads share.
 struct TGate {
-    TStrip& Strip;
+    std::function<void(const char*)> EndPage;
     std::string Secret;
     int OwnPort = 0;
     std::string PageHost;  // as the engine names it
@@ -93,8 +95,7 @@ struct TGate {
     bool Ended = false;
 };
 
-// Ends the page: no byte moves any more, no connection opens, the engine's
-// processes go at once and the main loop shows the page unavailable.
+// Ends the page: no byte moves any more, no connection opens.
 void End(TGate& gate, const char* why) {
     {
         std::lock_guard guard(gate.Lock);
@@ -102,8 +103,7 @@ void End(TGate& gate, const char* why) {
         gate.Ended = true;
         for (const int socket : gate.Open) shutdown(socket, SHUT_RDWR);
     }
-    EndEngineProcesses();
-    ReportUnavailable(gate.Strip, why);
+    gate.EndPage(why);
 }
 
 bool ReadAll(int socket, void* data, std::size_t size) {
@@ -356,10 +356,10 @@ std::string NewSecret() {
 
 }  // namespace
 
-std::string StartNetworkProxy(TStrip& strip) {
-    auto gate = std::make_shared<TGate>(strip);
+std::string StartNetworkProxy(const char* pageAddress, std::function<void(const char*)> endPage) {
+    auto gate = std::make_shared<TGate>(std::move(endPage));
     gate->Secret = NewSecret();
-    g_autoptr(GUri) page = g_uri_parse(strip.Address, G_URI_FLAGS_NONE, nullptr);
+    g_autoptr(GUri) page = g_uri_parse(pageAddress, G_URI_FLAGS_NONE, nullptr);
     if (!page || gate->Secret.empty()) return {};
     gate->PageHost = Comparable(g_uri_get_host(page));
     gate->PagePort = g_uri_get_port(page) > 0

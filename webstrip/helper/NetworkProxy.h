@@ -7,16 +7,17 @@
 // the traffic bound (StripBound.h): a page past it is ended.
 #pragma once
 
+#include <functional>
 #include <string>
-
-#include "Strip.h"
 
 namespace marvolt::strip {
 
-// Starts the proxy for the strip's page, on threads of its own: the
-// proxy's address for the engine, with credentials only the engine is
-// given, so that nothing else on this machine can use it; empty when it
-// cannot listen.
-std::string StartNetworkProxy(TStrip& strip);
+// Starts the proxy for the page at the address given, on threads of its
+// own: the proxy's address for the engine, with credentials only the
+// engine is given, so that nothing else on this machine can use it; empty
+// when it cannot listen.  `endPage` is called once, from one of the
+// proxy's threads, with the reason (a static text) when the page goes past
+// the traffic bound; by then the proxy moves nothing more.
+std::string StartNetworkProxy(const char* pageAddress, std::function<void(const char*)> endPage);
 
 }  // namespace marvolt::strip
