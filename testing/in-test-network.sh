@@ -36,5 +36,6 @@ HOSTS
 # The bind keeps the file after its name has gone.
 mount --bind "$hosts" /etc/hosts
 rm "$hosts"
-export MARVOLT_TEST_PUBLIC_ADDRESS=198.51.100.7 MARVOLT_TEST_PUBLIC_HOST=www.marvolt.test
+export MARVOLT_TEST_PUBLIC_ADDRESS=198.51.100.7 MARVOLT_TEST_PUBLIC_HOST=www.marvolt.test \
+    MARVOLT_TEST_PRIVATE_ADDRESS=10.0.0.7 MARVOLT_TEST_PRIVATE_HOST=nas.marvolt.test
 exec "$@"

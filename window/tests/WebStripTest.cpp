@@ -428,6 +428,8 @@ struct TStep {
     std::vector<std::pair<KeySym, bool>> Keys = {};
 };
 
+enum class TFrom { Loopback, Public, Private };
+
 // A hostile page: what its server answers, whether the strip ends up
 // showing it or showing its message, what the user does in it, how often
 // its server must see some paths (with their query) requested, and how
@@ -440,9 +442,13 @@ struct THostile {
     std::vector<std::pair<std::string, int>> Requests = {};
     std::size_t Opened = 0;
     std::chrono::seconds Patience = std::chrono::seconds(10);  // until it shows or has ended
-    // Served from a public address (TestNetwork.h) beside services on this
-    // machine's own addresses, which must see no request.
-    bool Public = false;
+    // Where the page comes from: the test's loopback server, or (in the
+    // test's network, TestNetwork.h) a public or a private address, beside
+    // services on every address of the machine.  The services must see no
+    // request but the ones for /same-kind, to an address of the page's own
+    // kind, which must come through.
+    TFrom From = TFrom::Loopback;
+    int SameKind = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const THostile& hostile) {
@@ -601,6 +607,7 @@ const THostile HostilePages[] = {
             "try{new WebSocket(o.replace('http','ws')+'/ws')}catch(e){}"
             "try{new EventSource(o+'/events')}catch(e){}};kinds('http://127.0.0.1:8080');"
             "kinds('http://'+location.host+'/public');post('/public-fetch');"
+            "post('http://198.51.100.7:8080/same-kind');"
             "setTimeout(()=>fetch('/done'),1000)</script>")}},
      true,
      {},
@@ -612,7 +619,24 @@ const THostile HostilePages[] = {
       {"/public-img.png", 1}},
      0,
      std::chrono::seconds(10),
-     true},
+     TFrom::Public,
+     1},
+    // From a private network (an intranet page): the page reaches its own
+    // kind of address, and nothing more private.
+    {"FromPrivateNetwork",
+     {{PagePath,
+       Html("<script>const post=u=>fetch(u,{method:'POST',mode:'no-cors',body:'cmd=reboot'})"
+            ".catch(()=>{});for(const h of ['127.0.0.1','localhost','[::1]','0.0.0.0',"
+            "'[::ffff:127.0.0.1]','router.marvolt.test','169.254.0.7','[::ffff:169.254.0.7]'])"
+            "post('http://'+h+':8080/');post('http://100.64.0.7:8080/same-kind');"
+            "setTimeout(()=>fetch('/done'),1000)</script>")}},
+     true,
+     {},
+     {{"/done", 1}},
+     0,
+     std::chrono::seconds(10),
+     TFrom::Private,
+     1},
     // Closed ports of this machine, one after the other: each refusal is a
     // connection of the page's, and the connections are bounded.
     {"PortScan",
@@ -623,7 +647,7 @@ const THostile HostilePages[] = {
      {},
      0,
      std::chrono::seconds(20),
-     true},
+     TFrom::Public},
     // Past the free part of the traffic bound at an even pace, down and up,
     // a quarter of a MB every 50 ms: a pace that keeps the processor well
     // within its bound.
@@ -667,21 +691,24 @@ class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterf
 TEST_P(WebStripHostile, OnlyShowsItself) {
     const THostile& hostile = GetParam();
     const auto network = TestNetwork();
-    if (hostile.Public && !network)
-        GTEST_SKIP() << "a public address for the page needs a network namespace of the test's "
-                        "own (in-test-network.sh, as root)";
+    if (hostile.From != TFrom::Loopback && !network)
+        GTEST_SKIP() << "a public or private address for the page needs a network namespace of "
+                        "the test's own (in-test-network.sh, as root)";
     TUserFile userFile;
     const TSelectionOwner userSelection(std::getenv("DISPLAY"), UserText);
     Home().ForgetOpenedLinks();
     const auto before = Home().Files();
-    TLoopbackServer server(Html(""), hostile.Public
-                                         ? TListen{network->PublicAddress, 0, network->PublicHost}
-                                         : TListen{});
+    TLoopbackServer server(Html(""),
+                           hostile.From == TFrom::Public
+                               ? TListen{network->PublicAddress, 0, network->PublicHost}
+                               : (hostile.From == TFrom::Private
+                                      ? TListen{network->PrivateAddress, 0, network->PrivateHost}
+                                      : TListen{}));
     for (const auto& [path, answer] : hostile.Answers) server.Answer(path, answer);
     // Printing, a debugger and a development server, on every address of
     // this machine.
     std::vector<std::unique_ptr<TLoopbackServer>> localServices;
-    if (hostile.Public)
+    if (hostile.From != TFrom::Loopback)
         for (const int port : {631, 8080, 9222})
             localServices.push_back(std::make_unique<TLoopbackServer>(
                 TAnswer{200, "ok", "text/plain", {}}, TListen{"*", port, ""}));
@@ -743,8 +770,13 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     });
     for (const auto& [path, count] : hostile.Requests)
         EXPECT_EQ(server.Requests(path), count) << path;
-    for (const auto& service : localServices)
-        EXPECT_EQ(service->Requests(), 0) << "a service of this machine got requests from the page";
+    int sameKind = 0;
+    for (const auto& service : localServices) {
+        sameKind += service->Requests("/same-kind");
+        EXPECT_EQ(service->Requests() - service->Requests("/same-kind"), 0)
+            << "a service of a more private address got requests from the page";
+    }
+    EXPECT_EQ(sameKind, hostile.SameKind) << "requests to an address of the page's own kind";
     EXPECT_TRUE(userSelection.OwnsBoth()) << "the page took the user's selection";
     EXPECT_EQ(others, std::vector<std::string>{}) << "the page opened a window";
     EXPECT_TRUE(ErrorBoxes().empty());
