@@ -36,6 +36,13 @@ HOSTS
 # The bind keeps the file after its name has gone.
 mount --bind "$hosts" /etc/hosts
 rm "$hosts"
+# The X servers the program starts keep their sockets in a folder of the
+# namespace's own.  The sandboxed web process reaches its display through
+# the socket's file (the abstract socket belongs to this network
+# namespace), and an X server started elsewhere, which cannot tell this
+# one's display number is taken, would replace that file.
+mkdir -p /tmp/.X11-unix
+mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
 export MARVOLT_TEST_PUBLIC_ADDRESS=198.51.100.7 MARVOLT_TEST_PUBLIC_HOST=www.marvolt.test \
     MARVOLT_TEST_PRIVATE_ADDRESS=10.0.0.7 MARVOLT_TEST_PRIVATE_HOST=nas.marvolt.test
 exec "$@"
