@@ -4,8 +4,11 @@
 // strip and a working calculator; the page keeps the keys typed into it
 // until the calculator is clicked; a bad page address shows in the error
 // box.  Hostile pages may only show themselves: no file written, no dialog,
-// no key taken, bounded memory.  Each test serves its pages from a loopback
-// server of its own.
+// no key taken, bounded memory, processor time and traffic, nothing of
+// this machine or its networks reached.  Each test serves its pages from a
+// loopback server of its own, or, in the test's own network namespace
+// (testing/in-test-network.sh), from a stand-in for a public or a private
+// address.
 
 #include <X11/keysym.h>
 #include <signal.h>
