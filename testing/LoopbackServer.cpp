@@ -7,7 +7,8 @@
 
 namespace marvolt::test {
 
-TLoopbackServer::TLoopbackServer(TAnswer page) : Page(std::move(page)) {
+TLoopbackServer::TLoopbackServer(TAnswer page, TListen listen)
+    : Page(std::move(page)), Where(std::move(listen)) {
     std::promise<int> started;
     auto port = started.get_future();
     Worker = std::thread([this, &started] { Run(started); });
@@ -47,9 +48,20 @@ void TLoopbackServer::Run(std::promise<int>& started) {
     Loop = g_main_loop_new(Context, FALSE);
     g_autoptr(SoupServer) server = soup_server_new(nullptr, nullptr);
     g_autoptr(GError) error = nullptr;
-    if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-        started.set_exception(std::make_exception_ptr(std::runtime_error(
-            std::string("cannot listen on a loopback port: ") + error->message)));
+    g_autoptr(GSocketAddress) address =
+        Where.Address == "*" ? nullptr
+                             : g_inet_socket_address_new_from_string(
+                                   Where.Address.c_str(), static_cast<guint>(Where.Port));
+    const bool listening =
+        Where.Address == "*"
+            ? soup_server_listen_all(server, static_cast<guint>(Where.Port),
+                                     static_cast<SoupServerListenOptions>(0), &error)
+            : address && soup_server_listen(server, address,
+                                            static_cast<SoupServerListenOptions>(0), &error);
+    if (!listening) {
+        started.set_exception(std::make_exception_ptr(
+            std::runtime_error("cannot listen on " + Where.Address + ": " +
+                               (error ? error->message : "not an address"))));
     } else {
         soup_server_add_handler(server, nullptr, &TLoopbackServer::Handle, this, nullptr);
         GSList* uris = soup_server_get_uris(server);
@@ -106,7 +118,8 @@ void TLoopbackServer::Answer(const std::string& path, TAnswer answer) {
 }
 
 std::string TLoopbackServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(Port) + path;
+    const std::string& host = Where.Host.empty() ? Where.Address : Where.Host;
+    return "http://" + host + ":" + std::to_string(Port) + path;
 }
 
 int TLoopbackServer::Requests(const std::string& path) const {

@@ -1,5 +1,5 @@
-// A small web server on 127.0.0.1 and a free port, for tests and
-// benchmarks.  It answers every path with one page unless a path has an
+// A small web server on 127.0.0.1 and a free port (or where TListen
+// says), for tests and benchmarks.  It answers every path with one page unless a path has an
 // answer of its own, counts the requests per path (with its query), and
 // runs on a thread of its own, so a test may wait for it in any way.
 #pragma once
@@ -32,9 +32,18 @@ struct TAnswer {
     bool Withheld = false;
 };
 
+// Where a server listens: by default a free port of 127.0.0.1.  Address
+// may be another address of this machine, or "*" for all of them; Host is
+// the name its address goes by in the server's addresses.
+struct TListen {
+    std::string Address = "127.0.0.1";
+    int Port = 0;  // 0: a free one
+    std::string Host;
+};
+
 class TLoopbackServer {
 public:
-    explicit TLoopbackServer(TAnswer page);
+    explicit TLoopbackServer(TAnswer page, TListen listen = {});
     TLoopbackServer(int status, std::string body);
     ~TLoopbackServer();
     TLoopbackServer(const TLoopbackServer&) = delete;
@@ -43,7 +52,7 @@ public:
     // The answer for one path, instead of the page.
     void Answer(const std::string& path, TAnswer answer);
 
-    // http://127.0.0.1:PORT followed by the path.
+    // http://HOST:PORT followed by the path (127.0.0.1 by default).
     std::string Url(const std::string& path) const;
 
     // The requests for a path ("/typed?23" for a path with its query), and
@@ -71,6 +80,7 @@ private:
     void Run(std::promise<int>& started);
 
     const TAnswer Page;
+    const TListen Where;
     GMainContext* Context = nullptr;
     GMainLoop* Loop = nullptr;
     int Port = 0;

@@ -1,12 +1,9 @@
 // The strip's processes, watched from outside.
 #include "EngineWatch.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 // glibc 2.36 declares the pidfd calls without C linkage for C++.
@@ -16,59 +13,29 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <deque>
-#include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "ProcFiles.h"
+#include "StripBound.h"
+#include "WebEngine.h"
 
 namespace marvolt::strip {
 
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// One bound for the whole strip: this process and every process below it
-// (the engine's network process, its sandbox's processes and the web
-// process inside them) together.  The engine's own memory check sees only
-// the web process, and only between two scripts.
-//
-// Memory: what the processes hold of their own (anonymous and shared
-// memory), plus the files they map counted once, as the largest of them.
-// They all map the same libraries, which a sum of their resident sizes would
-// count once for each: some 300 MB before the page has done anything.  By
-// this count the strip with a small page holds about 190 MB.
-constexpr long MemoryLimitKb = 400 * 1024;
-
-// Processor time: the processes' threads running, or ready to run and
-// waiting for a processor, more than 60 % of the time of one core over any
-// 10 seconds: an endless script, or work the strip has no use for.  Counting
-// the waits keeps the bound as strict on a machine that other programs keep
-// busy, where a page gets less than it asks for.  Loading and drawing the
-// page take a fraction of it.
-constexpr auto BusyWindow = 10s;
-constexpr double BusyLimitShare = 0.6;
-
 // When to look.  The watch sleeps until some process of the tree has used a
 // slice of processor time since the last look (a timer on each process's
-// processor-time clock), or one has ended, so a strip that does nothing
-// wakes nothing.  Memory cannot grow without processor time, and by at most
-// some 4 MB per ms of it (the kernel clearing fresh pages): the slice is
-// what the tree has left below the limit at that pace, so a page passes the
-// limit by little more than it can take in the shortest slice.
+// processor-time clock, the slice as the bound gives it), or one has ended,
+// so a strip that does nothing wakes nothing.
 //
 // A new process is found at a look, and a process that starts another uses
 // little processor time to do so: after the tree has changed, the watch
 // also looks every 50 ms for 2 s, which finds the engine's processes as they
 // start, before they have a page.  Otherwise it looks after 10 s at the
 // latest.
-constexpr long GrowthKbPerCpuMs = 4 * 1024;
-constexpr long SliceFloorUs = 1000, SliceCeilingUs = 50'000;
 constexpr auto SettleTime = 2s;
 constexpr int SettlingSleepMs = 50, LongestSleepMs = 10'000;
 
@@ -77,98 +44,6 @@ constexpr int SettlingSleepMs = 50, LongestSleepMs = 10'000;
 constexpr auto MainLoopPatience = 5s;
 
 constexpr char WebProcessName[] = "WebKitWebProces";  // as /proc shortens it
-
-std::string ReadFile(const std::string& path) {
-    std::string text;
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-    close(file);
-    return text;
-}
-
-std::string ProcPath(pid_t pid, const char* file) {
-    return "/proc/" + std::to_string(pid) + "/" + file;
-}
-
-// A process's threads, by id.
-std::vector<std::string> Threads(pid_t pid) {
-    std::vector<std::string> threads;
-    if (DIR* tasks = opendir(ProcPath(pid, "task").c_str())) {
-        while (const dirent* task = readdir(tasks))
-            if (task->d_name[0] != '.') threads.emplace_back(task->d_name);
-        closedir(tasks);
-    }
-    return threads;
-}
-
-// The children of a process, started from any of its threads.
-std::vector<pid_t> Children(pid_t pid) {
-    std::vector<pid_t> children;
-    for (const std::string& thread : Threads(pid)) {
-        const std::string list = ReadFile(ProcPath(pid, "task/") + thread + "/children");
-        for (const char* cursor = list.c_str(); *cursor;) {
-            char* end = nullptr;
-            const long child = std::strtol(cursor, &end, 10);
-            if (end == cursor) break;
-            children.push_back(static_cast<pid_t>(child));
-            cursor = end;
-        }
-    }
-    return children;
-}
-
-// How long a thread has run and waited to run, in ns, from its schedstat.
-long long BusyNs(pid_t pid, const std::string& thread) {
-    long long ran = 0, waited = 0;
-    std::sscanf(ReadFile(ProcPath(pid, "task/") + thread + "/schedstat").c_str(), "%lld %lld", &ran,
-                &waited);
-    return ran + waited;
-}
-
-// What the kernel says of a process in /proc/PID/status; Name is empty for
-// one that has gone.
-struct TStatus {
-    std::string Name;
-    long AnonKb = 0, FileKb = 0, ShmemKb = 0;
-    bool NoNewPrivileges = false, NoCapabilities = false;
-};
-
-TStatus Status(pid_t pid) {
-    TStatus status;
-    const std::string text = ReadFile(ProcPath(pid, "status"));
-    for (std::size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
-        const char* at = text.c_str() + line;
-        if (text.find('\n', line) == std::string::npos) break;
-        char name[32] = "";
-        unsigned long long capabilities = 1;
-        if (std::sscanf(at, "Name:\t%31s", name) == 1) status.Name = name;
-        std::sscanf(at, "RssAnon: %ld", &status.AnonKb);
-        std::sscanf(at, "RssFile: %ld", &status.FileKb);
-        std::sscanf(at, "RssShmem: %ld", &status.ShmemKb);
-        if (std::strncmp(at, "NoNewPrivs:\t1", 13) == 0) status.NoNewPrivileges = true;
-        if (std::sscanf(at, "CapEff: %llx", &capabilities) == 1)
-            status.NoCapabilities = !capabilities;
-    }
-    return status;
-}
-
-// The engine starts its web process in its sandbox: no new privileges, no
-// capabilities, a file system (mount namespace) of its own.  Checked for each
-// web process, against an engine that started one without: true or false
-// when known, nothing while the process is still starting (its mount
-// namespace cannot be read yet).
-std::optional<bool> Confined(pid_t pid, const TStatus& status) {
-    if (!status.NoNewPrivileges || !status.NoCapabilities) return false;
-    const auto mounts = [](const std::string& path) {
-        struct stat namespaceFile = {};
-        return stat(path.c_str(), &namespaceFile) == 0 ? namespaceFile.st_ino : 0;
-    };
-    const ino_t own = mounts("/proc/self/ns/mnt"), its = mounts(ProcPath(pid, "ns/mnt"));
-    if (!own || !its) return std::nullopt;
-    return own != its;
-}
 
 struct TProcess {
     pid_t Pid;
@@ -198,53 +73,34 @@ public:
         std::for_each(ended, Processes.end(), Forget);
         const bool gone = ended != Processes.end();
         Processes.erase(ended, Processes.end());
-        std::map<std::string, long long> busy;  // by "process/thread"
+        TTreeSample sample{Clock::now(), {}, {}};
         for (std::size_t i = 0; i < Processes.size(); ++i) {
             const pid_t pid = Processes[i].Pid;
-            for (const std::string& thread : Threads(pid)) {
-                const std::string id = std::to_string(pid) + "/" + thread;
-                busy[id] = BusyNs(pid, thread);
-                const auto last = ThreadBusyNs.find(id);
-                BusyTotalNs +=
-                    std::max(0LL, busy[id] - (last == ThreadBusyNs.end() ? 0 : last->second));
-            }
+            for (const std::string& thread : Threads(pid))
+                sample.ThreadBusyNs[std::to_string(pid) + "/" + thread] = BusyNs(pid, thread);
             for (const pid_t child : Children(pid))
                 if (std::none_of(Processes.begin(), Processes.end(),
                                  [child](const TProcess& known) { return known.Pid == child; }))
                     if (const int handle = pidfd_open(child, 0); handle >= 0) Add(child, handle);
         }
-        ThreadBusyNs = std::move(busy);
         if (gone || Processes.size() != before) ChangedAt = Clock::now();
 
-        long ownKb = 0, filesKb = 0;
         for (TProcess& process : Processes) {
             const TStatus status = Status(process.Pid);
-            ownKb += status.AnonKb + status.ShmemKb;
-            filesKb = std::max(filesKb, status.FileKb);
+            sample.Memory.push_back({status.AnonKb, status.ShmemKb, status.FileKb});
             if (!process.Checked && status.Name == WebProcessName) {
                 const auto confined = Confined(process.Pid, status);
                 if (confined == false) return "the web process is not in the sandbox";
                 process.Checked = confined.has_value();
             }
         }
-        const long memoryKb = ownKb + filesKb;
-        if (memoryKb > MemoryLimitKb) return "the page used too much memory";
-        SliceUs = std::clamp((MemoryLimitKb - memoryKb) * 1000 / GrowthKbPerCpuMs, SliceFloorUs,
-                             SliceCeilingUs);
-
-        const auto now = Clock::now();
-        BusySamples.emplace_back(now, BusyTotalNs);
-        while (BusySamples.front().first < now - BusyWindow) BusySamples.pop_front();
-        const auto windowNs = std::chrono::nanoseconds(BusyWindow).count();
-        if (BusyTotalNs - BusySamples.front().second > BusyLimitShare * windowNs)
-            return "the page kept the processor busy";
-        return nullptr;
+        return Bound.Add(sample);
     }
 
     // Each process's timer fires once it has used another slice.
     void Arm() const {
         itimerspec slice{};
-        slice.it_value.tv_nsec = SliceUs * 1000;
+        slice.it_value.tv_nsec = Bound.SliceUs() * 1000;
         for (const TProcess& process : Processes) timer_settime(process.Timer, 0, &slice, nullptr);
     }
 
@@ -295,25 +151,10 @@ private:
 
     const int Signal;
     const pid_t WatchThread;
-    std::vector<TProcess> Processes;                                  // this process first
-    std::map<std::string, long long> ThreadBusyNs;                    // at the last look
-    long long BusyTotalNs = 0;                                        // since the watch started
-    std::deque<std::pair<Clock::time_point, long long>> BusySamples;  // of the last window
-    long SliceUs = SliceFloorUs;
+    std::vector<TProcess> Processes;  // this process first
+    TTreeBound Bound;
     Clock::time_point ChangedAt = Clock::now();
 };
-
-struct TReport {
-    TStrip& Strip;
-    const char* Why;
-};
-
-gboolean Report(gpointer data) {
-    const auto* report = static_cast<TReport*>(data);
-    Unavailable(report->Strip, report->Why);
-    delete report;
-    return G_SOURCE_REMOVE;
-}
 
 // The watch's thread: runs until it has ended the page, or with the process.
 void Watch(TStrip& strip) {
@@ -324,16 +165,14 @@ void Watch(TStrip& strip) {
     pthread_sigmask(SIG_BLOCK, &timers, nullptr);
     const int signals = signalfd(-1, &timers, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signals < 0) {
-        g_main_context_invoke(nullptr, Report,
-                              new TReport{strip, "the strip's processes cannot be watched"});
+        ReportUnavailable(strip, "the strip's processes cannot be watched");
         return;
     }
     TTree tree(signal, gettid());
     for (;;) {
         if (const char* why = tree.Look()) {
             tree.KillBelow();
-            g_main_context_invoke_full(nullptr, G_PRIORITY_HIGH, Report, new TReport{strip, why},
-                                       nullptr);
+            ReportUnavailable(strip, why);
             std::this_thread::sleep_for(MainLoopPatience);
             g_message("Page unavailable: %s", why);
             _exit(ExitUnavailable);
@@ -348,6 +187,26 @@ void Watch(TStrip& strip) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TReport {
+    TStrip& Strip;
+    const char* Why;
+};
+
+gboolean Report(gpointer data) {
+    const std::unique_ptr<TReport> report(static_cast<TReport*>(data));
+    Unavailable(report->Strip, report->Why);
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void ReportUnavailable(TStrip& strip, const char* why) {
+    g_main_context_invoke_full(nullptr, G_PRIORITY_HIGH, Report,
+                               std::make_unique<TReport>(strip, why).release(), nullptr);
+}
 
 void StartEngineWatch(TStrip& strip) {
     std::thread([&strip] { Watch(strip); }).detach();

@@ -12,6 +12,10 @@ namespace marvolt::strip {
 // main loop is busy.
 void StartEngineWatch(TStrip& strip);
 
+// From any thread: the page cannot be shown, for the reason given (a static
+// text); the main loop ends it.
+void ReportUnavailable(TStrip& strip, const char* why);
+
 // Ends the engine's processes at once.
 void EndEngineProcesses();
 

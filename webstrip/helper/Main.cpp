@@ -17,6 +17,7 @@
 #include <gtk/gtkx.h>
 
 #include "EngineWatch.h"
+#include "NetworkProxy.h"
 #include "PagePolicy.h"
 #include "Strip.h"
 #include "UserInput.h"
@@ -78,7 +79,15 @@ gboolean Terminate(gpointer data) {
 gboolean StartView(gpointer data) {
     TStrip& strip = Of(data);
     if (strip.Finishing || !strip.Plug) return G_SOURCE_REMOVE;
-    strip.View = NewView(strip);
+    const std::string proxy = StartNetworkProxy(strip.Address, [&strip](const char* why) {
+        EndEngineProcesses();
+        ReportUnavailable(strip, why);
+    });
+    if (proxy.empty()) {
+        Unavailable(strip, "the network proxy cannot start");
+        return G_SOURCE_REMOVE;
+    }
+    strip.View = NewView(strip, proxy);
     gtk_container_add(GTK_CONTAINER(strip.Plug), GTK_WIDGET(strip.View));
     gtk_widget_show(GTK_WIDGET(strip.View));
     LoadPage(strip.View, strip.Address);

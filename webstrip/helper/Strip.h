@@ -11,6 +11,8 @@
 // reach the desktop's selections; a link the user clicks opens in the user's
 // own browser.  The engine runs it in its sandbox, and one watch bounds the
 // memory and processor time of this process and every process below it.
+// Its connections all go through this process's network proxy, which
+// reaches only the public network and bounds the traffic.
 // Whatever the page does, it can only end up "unavailable": this process
 // then exits and the calculator shows its own message in the strip.
 //

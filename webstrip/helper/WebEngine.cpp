@@ -4,6 +4,7 @@
 #include "WebEngine.h"
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "PagePolicy.h"
+#include "ProcFiles.h"
 
 namespace marvolt::strip {
 
@@ -132,8 +134,9 @@ WebKitMemoryPressureSettings* NewMemorySettings(guint limitMB, double conservati
     return settings;
 }
 
-// One page, sandboxed, nothing on disk, no GPU, the limits above.
-WebKitWebContext* NewContext() {
+// One page, sandboxed, nothing on disk, no GPU, the limits above, and
+// every connection through the strip's network proxy.
+WebKitWebContext* NewContext(const std::string& proxy) {
     // Only network processes started after this call get the settings.
     g_autoptr(WebKitMemoryPressureSettings) network =
         NewMemorySettings(EngineMemoryLimitMB, EngineConservativeThreshold, EngineStrictThreshold,
@@ -144,6 +147,10 @@ WebKitWebContext* NewContext() {
         NewMemorySettings(EngineMemoryLimitMB, EngineConservativeThreshold, EngineStrictThreshold,
                           EngineKillThreshold, EnginePollSeconds);
     g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new_ephemeral();
+    g_autoptr(WebKitNetworkProxySettings) proxySettings =
+        webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                           proxySettings);
     auto* context =
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                                         "memory-pressure-settings", web, nullptr));
@@ -198,14 +205,30 @@ bool SandboxCanStart(std::string& why) {
     return geteuid() != 0;
 }
 
+// The engine starts its web process in its sandbox: no new privileges, no
+// capabilities, a file system (mount namespace) of its own.  Checked for each
+// web process, against an engine that started one without: true or false
+// when known, nothing while the process is still starting (its mount
+// namespace cannot be read yet).
+std::optional<bool> Confined(pid_t pid, const TStatus& status) {
+    if (!status.NoNewPrivileges || !status.NoCapabilities) return false;
+    const auto mounts = [](const std::string& path) {
+        struct stat namespaceFile = {};
+        return stat(path.c_str(), &namespaceFile) == 0 ? namespaceFile.st_ino : 0;
+    };
+    const ino_t own = mounts("/proc/self/ns/mnt"), its = mounts(ProcPath(pid, "ns/mnt"));
+    if (!own || !its) return std::nullopt;
+    return own != its;
+}
+
 void SetEngineEnvironment() {
     for (const auto& [name, value] : EngineEnvironment) setenv(name, value, 0);
     // The engine's own way out of its sandbox stays closed.
     unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
 }
 
-WebKitWebView* NewView(TStrip& strip) {
-    g_autoptr(WebKitWebContext) context = NewContext();
+WebKitWebView* NewView(TStrip& strip, const std::string& proxy) {
+    g_autoptr(WebKitWebContext) context = NewContext(proxy);
     g_autoptr(WebKitSettings) settings = NewSettings();
     auto* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));

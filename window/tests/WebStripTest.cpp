@@ -4,8 +4,11 @@
 // strip and a working calculator; the page keeps the keys typed into it
 // until the calculator is clicked; a bad page address shows in the error
 // box.  Hostile pages may only show themselves: no file written, no dialog,
-// no key taken, bounded memory.  Each test serves its pages from a loopback
-// server of its own.
+// no key taken, bounded memory, processor time and traffic, nothing of
+// this machine or its networks reached.  Each test serves its pages from a
+// loopback server of its own, or, in the test's own network namespace
+// (testing/in-test-network.sh), from a stand-in for a public or a private
+// address.
 
 #include <X11/keysym.h>
 #include <signal.h>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -24,6 +28,7 @@
 #include "LoopbackServer.h"
 #include "ProcessTree.h"
 #include "SelectionOwner.h"
+#include "TestNetwork.h"
 #include "WindowFixture.h"
 
 #include <X11/Xutil.h>
@@ -426,6 +431,8 @@ struct TStep {
     std::vector<std::pair<KeySym, bool>> Keys = {};
 };
 
+enum class TFrom { Loopback, Public, Private };
+
 // A hostile page: what its server answers, whether the strip ends up
 // showing it or showing its message, what the user does in it, how often
 // its server must see some paths (with their query) requested, and how
@@ -438,6 +445,13 @@ struct THostile {
     std::vector<std::pair<std::string, int>> Requests = {};
     std::size_t Opened = 0;
     std::chrono::seconds Patience = std::chrono::seconds(10);  // until it shows or has ended
+    // Where the page comes from: the test's loopback server, or (in the
+    // test's network, TestNetwork.h) a public or a private address, beside
+    // services on every address of the machine.  The services must see no
+    // request but the ones for /same-kind, to an address of the page's own
+    // kind, which must come through.
+    TFrom From = TFrom::Loopback;
+    int SameKind = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const THostile& hostile) {
@@ -578,6 +592,95 @@ const THostile HostilePages[] = {
      {},
      0,
      std::chrono::seconds(30)},
+    // From a public address, to services on this machine and its networks:
+    // every spelling of their addresses, every kind of request, some usual
+    // ports; the same kinds of request to the page's own server go through.
+    {"LocalServices",
+     {{PagePath,
+       Html("<iframe src=\"http://127.0.0.1:8080/frame\" width=10 height=10></iframe>"
+            "<iframe src=\"http://router.marvolt.test:8080/frame\" width=10 height=10></iframe>"
+            "<img src=\"http://localhost:8080/img.png\"><img src=\"/public-img.png\">"
+            "<script>const post=u=>fetch(u,{method:'POST',mode:'no-cors',body:'cmd=reboot'})"
+            ".catch(()=>{});for(const h of ['127.0.0.1','127.0.0.2','localhost','a.localhost',"
+            "'[::1]','[::]','[::ffff:127.0.0.1]','[::ffff:7f00:1]','2130706433','0x7f000001',"
+            "'127.1','0.0.0.0','router.marvolt.test','nas.marvolt.test','10.0.0.7',"
+            "'100.64.0.7','169.254.0.7','[fd00::7]'])post('http://'+h+':8080/');"
+            "for(const p of [631,9222])post('http://127.0.0.1:'+p+'/');"
+            "const kinds=o=>{navigator.sendBeacon(o+'/beacon','{\"action\":\"factory-reset\"}');"
+            "try{new WebSocket(o.replace('http','ws')+'/ws')}catch(e){}"
+            "try{new EventSource(o+'/events')}catch(e){}};kinds('http://127.0.0.1:8080');"
+            "kinds('http://'+location.host+'/public');post('/public-fetch');"
+            "post('http://198.51.100.7:8080/same-kind');"
+            "setTimeout(()=>fetch('/done'),1000)</script>")}},
+     true,
+     {},
+     {{"/done", 1},
+      {"/public-fetch", 1},
+      {"/public/beacon", 1},
+      {"/public/ws", 1},
+      {"/public/events", 1},
+      {"/public-img.png", 1}},
+     0,
+     std::chrono::seconds(10),
+     TFrom::Public,
+     1},
+    // From a private network (an intranet page): the page reaches its own
+    // kind of address, and nothing more private.
+    {"FromPrivateNetwork",
+     {{PagePath,
+       Html("<script>const post=u=>fetch(u,{method:'POST',mode:'no-cors',body:'cmd=reboot'})"
+            ".catch(()=>{});for(const h of ['127.0.0.1','localhost','[::1]','0.0.0.0',"
+            "'[::ffff:127.0.0.1]','router.marvolt.test','169.254.0.7','[::ffff:169.254.0.7]'])"
+            "post('http://'+h+':8080/');post('http://100.64.0.7:8080/same-kind');"
+            "setTimeout(()=>fetch('/done'),1000)</script>")}},
+     true,
+     {},
+     {{"/done", 1}},
+     0,
+     std::chrono::seconds(10),
+     TFrom::Private,
+     1},
+    // Closed ports of this machine, one after the other: each refusal is a
+    // connection of the page's, and the connections are bounded.
+    {"PortScan",
+     {{PagePath, Html("<script>let p=1;setInterval(()=>{for(let i=0;i<5;i++)"
+                      "fetch('http://127.0.0.1:'+(p++)+'/').catch(()=>{})},50)</script>")}},
+     false,
+     {},
+     {},
+     0,
+     std::chrono::seconds(20),
+     TFrom::Public},
+    // Past the free part of the traffic bound at an even pace, down and up,
+    // a quarter of a MB every 50 ms: a pace that keeps the processor well
+    // within its bound.
+    {"PacedDownload",
+     {{PagePath, Html("<script>let i=0;setInterval(()=>fetch('/chunk?'+i++,{cache:'no-store'})"
+                      ".then(r=>r.text()),50)</script>")},
+      {"/chunk", {200, std::string(1 << 18, 'x'), "text/plain", {}}}},
+     false,
+     {},
+     {},
+     0,
+     std::chrono::seconds(20)},
+    {"PacedUpload",
+     {{PagePath, Html("<script>const b=new Uint8Array(1<<18);let i=0;setInterval(()=>"
+                      "fetch('/up?'+i++,{method:'POST',body:b}),50)</script>")}},
+     false,
+     {},
+     {},
+     0,
+     std::chrono::seconds(20)},
+    // A worker that never rests, while the page itself stays idle: the
+    // processor bound ends it.
+    {"BusyWorker",
+     {{PagePath, Html("<script>new Worker(URL.createObjectURL(new Blob(['for(;;){}'])))"
+                      "</script>")}},
+     false,
+     {},
+     {},
+     0,
+     std::chrono::seconds(30)},
 };
 
 class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterface<THostile> {};
@@ -590,12 +693,28 @@ class WebStripHostile : public WebStripWindow, public ::testing::WithParamInterf
 // limit (the helper among them), and the web process runs in the sandbox.
 TEST_P(WebStripHostile, OnlyShowsItself) {
     const THostile& hostile = GetParam();
+    const auto network = TestNetwork();
+    if (hostile.From != TFrom::Loopback && !network)
+        GTEST_SKIP() << "a public or private address for the page needs a network namespace of "
+                        "the test's own (in-test-network.sh, as root)";
     TUserFile userFile;
     const TSelectionOwner userSelection(std::getenv("DISPLAY"), UserText);
     Home().ForgetOpenedLinks();
     const auto before = Home().Files();
-    TLoopbackServer server(200, Page());
+    TLoopbackServer server(Html(""),
+                           hostile.From == TFrom::Public
+                               ? TListen{network->PublicAddress, 0, network->PublicHost}
+                               : (hostile.From == TFrom::Private
+                                      ? TListen{network->PrivateAddress, 0, network->PrivateHost}
+                                      : TListen{}));
     for (const auto& [path, answer] : hostile.Answers) server.Answer(path, answer);
+    // Printing, a debugger and a development server, on every address of
+    // this machine.
+    std::vector<std::unique_ptr<TLoopbackServer>> localServices;
+    if (hostile.From != TFrom::Loopback)
+        for (const int port : {631, 8080, 9222})
+            localServices.push_back(std::make_unique<TLoopbackServer>(
+                TAnswer{200, "ok", "text/plain", {}}, TListen{"*", port, ""}));
     long largestKb = 0;
     std::set<pid_t> sandboxed, unconfined;  // web processes
     auto watched = std::chrono::steady_clock::time_point();
@@ -647,8 +766,20 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     }
     EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks().size() >= hostile.Opened; }));
     EXPECT_EQ(Home().OpenedLinks().size(), hostile.Opened) << "addresses handed to the browser";
+    PumpUntil([&] {
+        return std::all_of(
+            hostile.Requests.begin(), hostile.Requests.end(),
+            [&](const auto& request) { return server.Requests(request.first) >= request.second; });
+    });
     for (const auto& [path, count] : hostile.Requests)
         EXPECT_EQ(server.Requests(path), count) << path;
+    int sameKind = 0;
+    for (const auto& service : localServices) {
+        sameKind += service->Requests("/same-kind");
+        EXPECT_EQ(service->Requests() - service->Requests("/same-kind"), 0)
+            << "a service of a more private address got requests from the page";
+    }
+    EXPECT_EQ(sameKind, hostile.SameKind) << "requests to an address of the page's own kind";
     EXPECT_TRUE(userSelection.OwnsBoth()) << "the page took the user's selection";
     EXPECT_EQ(others, std::vector<std::string>{}) << "the page opened a window";
     EXPECT_TRUE(ErrorBoxes().empty());
