@@ -8,7 +8,6 @@
 
 #include <gtk/gtkx.h>
 
-#include "Fonts.h"
 #include "HelperProcess.h"
 #include "Translation.h"
 
@@ -176,9 +175,9 @@ void TWebBrowser::SwapToMessage() {
     EndHelper();
     if (gtk_widget_get_parent(Socket.get()))
         gtk_container_remove(GTK_CONTAINER(StripBox.get()), Socket.get());
-    // The message speaks in the desktop's own font, whose configuration
-    // is read only now.
-    gtk_widget_set_font_map(Unavailable.get(), fonts::SystemFontMap());
+    // The message draws from the calculator's own font configuration,
+    // whose face has every letter of its translations: the system's whole
+    // configuration would grow the calculator with every font installed.
     gtk_container_add(GTK_CONTAINER(StripBox.get()), Unavailable.get());
     gtk_widget_show(Unavailable.get());
 }
