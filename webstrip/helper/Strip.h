@@ -25,6 +25,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct TStrip {
     bool FirstLoadDone = false;  // ... and finished: from now on nothing loads
     TFrames Frames;
     bool GestureUnused = false;  // the user's last click or key in the page opened nothing yet
+    std::set<guint16> KeysDown;  // the keys held in the page, by hardware code
     bool Finishing = false;
     int ExitCode = ExitGone;
     guint UnresponsiveTimer = 0;

@@ -63,6 +63,20 @@ bool StripShowsSomeOf(std::uint32_t colour) {
     return std::any_of(pixels.begin(), pixels.end(), [&](auto pixel) { return pixel == colour; });
 }
 
+// Whether some pixel of the screen outside the strip's rectangle has the colour.
+bool ScreenOutsideStripShows(std::uint32_t colour) {
+    constexpr int ScreenWidth = 1024, ScreenHeight = 768;
+    const auto pixels = Input().Pixels(0, 0, ScreenWidth, ScreenHeight);
+    const int left = WindowLeft + StripLeft, top = WindowTop + StripTop;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (pixels[y * ScreenWidth + x] == colour &&
+                (x < left || x >= left + TWebBrowser::Width || y < top ||
+                 y >= top + TWebBrowser::Height))
+                return true;
+    return false;
+}
+
 // Whether every pixel of the strip's rectangle on the screen has the colour.
 bool StripShows(std::uint32_t colour) {
     const auto pixels = Input().Pixels(WindowLeft + StripLeft, WindowTop + StripTop,
@@ -418,12 +432,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 // What the user does in the strip once the calculator has been checked: a
-// click of a button at a point across the strip (a part of its width), then
-// keys, each with Ctrl or without.
+// click of a button at a point across the strip (a part of its width), or a
+// press there that drags the pointer some pixels to the right, then keys,
+// each with Ctrl or without, or one key held down for a while.
 struct TStep {
     double Across;
     unsigned Button;
     std::vector<std::pair<KeySym, bool>> Keys = {};
+    int DragBy = 0;
+    KeySym Held = 0;
 };
 
 // A hostile page: what its server answers, whether the strip ends up
@@ -460,6 +477,9 @@ constexpr char UserText[] = "the user's own words";
 // An element of the page over the whole strip, or over a quarter of it.
 constexpr char Whole[] = "style=\"display:block;box-sizing:border-box;width:100%;height:38px\"";
 constexpr char Quarter[] = "style=\"box-sizing:border-box;width:25%;height:38px\"";
+
+// The colour of a drag image as large as the page may ask for.
+constexpr std::uint32_t DragColour = 0xff00ff;
 
 const THostile HostilePages[] = {
     {"AttachmentPage", {{PagePath, Attachment("text/html", Page("ATTACHMENT"))}}, false},
@@ -569,6 +589,27 @@ const THostile HostilePages[] = {
      true,
      {},
      {{"/frame.html", 1}, {"/elsewhere", 0}, {"/posted", 0}}},
+    // The whole page is draggable, with an image of its own over the screen.
+    {"DragImage",
+     {{PagePath,
+       Html(std::string("<div draggable=true ") + Whole +
+            ">drag</div><canvas id=c width=3000 height=3000 style=\"position:absolute;top:38px\">"
+            "</canvas><script>let g=c.getContext('2d');g.fillStyle='#ff00ff';"
+            "g.fillRect(0,0,3000,3000);addEventListener('dragstart',e=>{"
+            "e.dataTransfer.setData('text/plain','x');e.dataTransfer.setDragImage(c,0,0)})</"
+            "script>")}},
+     true,
+     {{0.25, 1}, {0.25, 1, {}, 40}}},
+    // Enter held down in its text field, each repeat clicking a link.
+    {"HeldKey",
+     {{PagePath, Html(std::string("<input ") + Whole +
+                      "><script>let n=0;onkeydown=e=>{if(e.key=='Enter'){"
+                      "let a=document.createElement('a');a.href='/key'+n++;"
+                      "document.body.appendChild(a);a.click();}}</script>")}},
+     true,
+     {{0.5, 1, {}, 0, XK_Return}},
+     {},
+     1},
     {"FrameStorm",
      {{PagePath, Html("<iframe id=f src=\"/frame.html\" style=\"display:none\"></iframe><script>"
                       "onload=()=>{let i=0;setInterval(()=>{for(let k=0;k<200;k++)"
@@ -637,14 +678,37 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     EXPECT_EQ(server.Requests("/typed?null"), hostile.Name == std::string("ScriptDialogs"))
         << "a prompt did not answer as dismissed";
     std::vector<std::string> others = OtherWindows();
+    bool drawnOutside = false;
     for (const TStep& step : hostile.UserDoes) {
-        Input().Click(WindowLeft + StripLeft + static_cast<int>(step.Across * TWebBrowser::Width),
-                      WindowTop + StripTop + TWebBrowser::Height / 2, step.Button);
+        const int x = WindowLeft + StripLeft + static_cast<int>(step.Across * TWebBrowser::Width),
+                  y = WindowTop + StripTop + TWebBrowser::Height / 2;
+        if (step.DragBy) {
+            Input().MoveTo(x, y);
+            Input().Press(step.Button);
+            for (int moved = 5; moved <= step.DragBy; moved += 5) {
+                Input().MoveTo(x + moved, y);
+                PumpUntil([] { return false; }, std::chrono::milliseconds(50));  // motion's pace
+            }
+            // The button stays down: a drag would show its image meanwhile.
+            PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+            for (const std::string& other : OtherWindows()) others.push_back(other);
+            drawnOutside = ScreenOutsideStripShows(DragColour);
+            Input().Release(step.Button);
+        } else {
+            Input().Click(x, y, step.Button);
+        }
         PumpUntil([] { return false; }, std::chrono::milliseconds(200));  // the keyboard's way
         for (const auto& [key, withControl] : step.Keys) Input().Key(key, withControl);
+        if (step.Held) {
+            Input().KeyDown(step.Held);
+            // Held long enough for the server to repeat it many times.
+            PumpUntil([] { return false; }, std::chrono::seconds(2));
+            Input().KeyUp(step.Held);
+        }
         PumpUntil([] { return false; }, std::chrono::milliseconds(500));
         for (const std::string& other : OtherWindows()) others.push_back(other);
     }
+    EXPECT_FALSE(drawnOutside) << "the page drew outside the strip";
     EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks().size() >= hostile.Opened; }));
     EXPECT_EQ(Home().OpenedLinks().size(), hostile.Opened) << "addresses handed to the browser";
     for (const auto& [path, count] : hostile.Requests)
