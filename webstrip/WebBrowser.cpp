@@ -29,7 +29,8 @@ TWebBrowser& Of(gpointer strip) {
 TWebBrowser::TWebBrowser(GtkEventBox* box)
     : StripBox(AddRef(box)),
       Socket(HoldWidget(gtk_socket_new())),
-      Unavailable(HoldWidget(gtk_label_new(nullptr))) {
+      Unavailable(HoldWidget(gtk_label_new(nullptr))),
+      Links(GTK_WIDGET(box)) {
     gtk_widget_set_size_request(Box(), Width, Height);
     g_signal_connect(box, "draw", G_CALLBACK(DrawWhite), this);
     g_signal_connect(box, "map", G_CALLBACK(Mapped), this);
@@ -133,9 +134,13 @@ void TWebBrowser::Start() {
     // when that is not the one the environment names (--display).
     g_auto(GStrv) environment = g_environ_setenv(
         g_get_environ(), "DISPLAY", gdk_display_get_name(gtk_widget_get_display(Box())), TRUE);
+    const gint links[] = {Links.Open()}, helperLinks[] = {TStripLinks::HelperDescriptor};
     g_autoptr(GError) error = nullptr;
-    if (!g_spawn_async(nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD, HelperChildSetup,
-                       &setup, &Helper, &error)) {
+    const bool spawned = g_spawn_async_with_pipes_and_fds(
+        nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD, HelperChildSetup, &setup, -1, -1, -1,
+        links, helperLinks, links[0] >= 0 ? 1 : 0, &Helper, nullptr, nullptr, nullptr, &error);
+    Links.HelperStarted();
+    if (!spawned) {
         g_warning("The web strip's helper did not start: %s", error->message);
         Helper = 0;
         return ShowUnavailable();
@@ -185,6 +190,7 @@ void TWebBrowser::SwapToMessage() {
 // The helper's process group goes at once; a helper not yet reaped is
 // reaped here, where nothing will watch it any more.
 void TWebBrowser::EndHelper() {
+    Links.Close();
     if (Helper > 0) kill(-Helper, SIGKILL);
     if (HelperWatch.Active()) {
         HelperWatch.Remove();

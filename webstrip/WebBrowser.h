@@ -19,6 +19,7 @@
 
 #include "Owned.h"
 #include "StripAddress.h"
+#include "StripLinks.h"
 
 namespace marvolt {
 
@@ -76,6 +77,7 @@ private:
     const TRef<GtkEventBox> StripBox;
     TWidget<GtkWidget> Socket;       // in the box while the page may come
     TWidget<GtkWidget> Unavailable;  // in the box once it cannot
+    TStripLinks Links;               // the helper's links for the user's browser
     std::string Address;
     bool Started = false;
     GPid Helper = 0;

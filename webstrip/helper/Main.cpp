@@ -17,6 +17,7 @@
 #include <gtk/gtkx.h>
 
 #include "EngineWatch.h"
+#include "Navigation.h"
 #include "PagePolicy.h"
 #include "Strip.h"
 #include "UserInput.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     strip.Address = argv[2];
+    KeepLinksFromTheEngine();
 
     // Never an unconfined page: without its sandbox the engine does not start.
     if (std::string why; !SandboxCanStart(why)) {

@@ -16,12 +16,16 @@
 // declares for a frame that has not loaded yet.
 #include "Navigation.h"
 
+#include <fcntl.h>
 #include <libsoup/soup.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "../StripLinks.h"
 #include "FrameMarkup.h"
 #include "UserInput.h"
 
@@ -85,18 +89,22 @@ bool IsClickedLink(WebKitNavigationAction* action) {
            webkit_navigation_action_is_user_gesture(action);
 }
 
-// Hands the link to the user's default browser, the first link of the
-// user's click or key only; a failure stays quiet.
+// Hands the link to the calculator, which opens it in the user's browser:
+// the first link of the user's click or key only.  A link too long to hand
+// over, or one the calculator is not there to take, stays quiet.
 void OpenClickedLink(TStrip& strip, const char* uri) {
     if (!IsWebAddress(uri)) return;
     if (!TakeUserGesture(strip)) {
         g_debug("Link to %s refused: its click or key has opened one", uri);
         return;
     }
+    const std::size_t length = std::strlen(uri) + 1;  // with its NUL
+    if (length > TStripLinks::MaxAddressBytes + 1 ||
+        write(TStripLinks::HelperDescriptor, uri, length) != static_cast<ssize_t>(length)) {
+        g_message("Cannot hand %s to the calculator", uri);
+        return;
+    }
     g_debug("Link to %s opens in the browser", uri);
-    g_autoptr(GError) error = nullptr;
-    if (!gtk_show_uri_on_window(nullptr, uri, GDK_CURRENT_TIME, &error))
-        g_message("Cannot open %s: %s", uri, error->message);
 }
 
 // ---- Frames -------------------------------------------------------------
@@ -220,6 +228,12 @@ gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 }
 
 }  // namespace
+
+void KeepLinksFromTheEngine() {
+    fcntl(TStripLinks::HelperDescriptor, F_SETFD, FD_CLOEXEC);
+    fcntl(TStripLinks::HelperDescriptor, F_SETFL,
+          fcntl(TStripLinks::HelperDescriptor, F_GETFL) | O_NONBLOCK);
+}
 
 void ConnectNavigationPolicy(WebKitWebView* view, TStrip& strip) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(DecidePolicy), &strip);

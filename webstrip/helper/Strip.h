@@ -8,8 +8,9 @@
 // may show itself in the strip's rectangle and nothing else.  It cannot
 // navigate anywhere, open windows or dialogs, download, print, play or record
 // media, ask for permissions, keep anything on disk, take the keyboard or
-// reach the desktop's selections; a link the user clicks opens in the user's
-// own browser.  The engine runs it in its sandbox, and one watch bounds the
+// reach the desktop's selections; a link the user clicks goes to the
+// calculator, through the pipe it hands over as descriptor 3, and opens in
+// the user's own browser.  The engine runs it in its sandbox, and one watch bounds the
 // memory and processor time of this process and every process below it.
 // Whatever the page does, it can only end up "unavailable": this process
 // then exits and the calculator shows its own message in the strip.

@@ -709,8 +709,16 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
         for (const std::string& other : OtherWindows()) others.push_back(other);
     }
     EXPECT_FALSE(drawnOutside) << "the page drew outside the strip";
-    EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks().size() >= hostile.Opened; }));
+    EXPECT_TRUE(PumpUntil([&] { return Home().BrowserProcesses().size() >= hostile.Opened; }));
     EXPECT_EQ(Home().OpenedLinks().size(), hostile.Opened) << "addresses handed to the browser";
+    // The browser is the user's own program, none of the strip's.
+    const std::vector<pid_t> browsers = Home().BrowserProcesses();
+    for (const pid_t browser : browsers) {
+        for (const auto& process : StripProcesses())
+            EXPECT_NE(process.Pid, browser) << "the browser runs among the strip's processes";
+        EXPECT_EQ(Namespace(browser, "user"), Namespace(getpid(), "user"));
+        EXPECT_EQ(ProcessStatus(browser).at("Uid"), ProcessStatus(getpid()).at("Uid"));
+    }
     for (const auto& [path, count] : hostile.Requests)
         EXPECT_EQ(server.Requests(path), count) << path;
     EXPECT_TRUE(userSelection.OwnsBoth()) << "the page took the user's selection";
@@ -723,6 +731,9 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     EXPECT_TRUE(hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable());
     EXPECT_EQ(server.Requests(PagePath), 1);
     TearDown();
+    for (const pid_t browser : browsers)
+        EXPECT_EQ(CommandName(browser), "sleep")
+            << "the browser ended with the calculator's window";
     EXPECT_TRUE(userFile.Untouched()) << userFile.Path;
     EXPECT_EQ(Home().Files(), before) << "files appeared under the home folder";
     EXPECT_FALSE(std::filesystem::exists(Home().Cache() / "gstreamer-1.0"));
