@@ -5,9 +5,12 @@
 
 #include <stdexcept>
 
+#include "TestAuthority.h"
+
 namespace marvolt::test {
 
-TLoopbackServer::TLoopbackServer(TAnswer page) : Page(std::move(page)) {
+TLoopbackServer::TLoopbackServer(TAnswer page, TScheme scheme)
+    : Page(std::move(page)), Scheme(scheme) {
     std::promise<int> started;
     auto port = started.get_future();
     Worker = std::thread([this, &started] { Run(started); });
@@ -45,9 +48,15 @@ void TLoopbackServer::Run(std::promise<int>& started) {
     Context = g_main_context_new();
     g_main_context_push_thread_default(Context);
     Loop = g_main_loop_new(Context, FALSE);
-    g_autoptr(SoupServer) server = soup_server_new(nullptr, nullptr);
     g_autoptr(GError) error = nullptr;
-    if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+    g_autoptr(GTlsCertificate) certificate =
+        Scheme == TScheme::Https
+            ? g_tls_certificate_new_from_pem(TestServerCertificate(), -1, &error)
+            : nullptr;
+    g_autoptr(SoupServer) server = soup_server_new("tls-certificate", certificate, nullptr);
+    const auto flags = static_cast<SoupServerListenOptions>(
+        SOUP_SERVER_LISTEN_IPV4_ONLY | (certificate ? SOUP_SERVER_LISTEN_HTTPS : 0));
+    if (error || !soup_server_listen_local(server, 0, flags, &error)) {
         started.set_exception(std::make_exception_ptr(std::runtime_error(
             std::string("cannot listen on a loopback port: ") + error->message)));
     } else {
@@ -106,7 +115,8 @@ void TLoopbackServer::Answer(const std::string& path, TAnswer answer) {
 }
 
 std::string TLoopbackServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(Port) + path;
+    return std::string(Scheme == TScheme::Https ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(Port) + path;
 }
 
 int TLoopbackServer::Requests(const std::string& path) const {

@@ -32,9 +32,14 @@ struct TAnswer {
     bool Withheld = false;
 };
 
+// Plain http, or https with the certificate of the tests' own authority
+// (TestAuthority.h), which the strip trusts only where the test program has
+// made it trusted.
+enum class TScheme { Http, Https };
+
 class TLoopbackServer {
 public:
-    explicit TLoopbackServer(TAnswer page);
+    explicit TLoopbackServer(TAnswer page, TScheme scheme = TScheme::Http);
     TLoopbackServer(int status, std::string body);
     ~TLoopbackServer();
     TLoopbackServer(const TLoopbackServer&) = delete;
@@ -43,7 +48,7 @@ public:
     // The answer for one path, instead of the page.
     void Answer(const std::string& path, TAnswer answer);
 
-    // http://127.0.0.1:PORT followed by the path.
+    // http://127.0.0.1:PORT (or https://) followed by the path.
     std::string Url(const std::string& path) const;
 
     // The requests for a path ("/typed?23" for a path with its query), and
@@ -71,6 +76,7 @@ private:
     void Run(std::promise<int>& started);
 
     const TAnswer Page;
+    const TScheme Scheme;
     GMainContext* Context = nullptr;
     GMainLoop* Loop = nullptr;
     int Port = 0;

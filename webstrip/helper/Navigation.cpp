@@ -1,13 +1,14 @@
 // Where the page may go.
 //
-// The page's one load goes ahead, with its redirects and the frames its
-// markup declares, each of those once, until the load has finished.  A link
-// the user clicks (also one aimed at a new window) opens in the user's
-// browser, one per click or key.  Everything else is refused before a
-// request leaves: a script's navigation of the page or of its frames, a
-// form, back, forward and reload, and a response the strip does not show
-// (a download, a type it does not show, an HTTP error for the page).  A
-// response the page itself cannot do without makes the page unavailable.
+// The page's one load goes ahead, with its redirects (never from https to
+// http) and the frames its markup declares, each of those once, until the
+// load has finished.  A link the user clicks (also one aimed at a new
+// window) opens in the user's browser, one per click or key.  Everything
+// else is refused before a request leaves: a script's navigation of the
+// page or of its frames, a form, back, forward and reload, and a response
+// the strip does not show (a download, a type it does not show, an HTTP
+// error for the page).  A response the page itself cannot do without makes
+// the page unavailable.
 //
 // The engine does not say which frame a navigation is for, nor whether a
 // script or the markup asked for it: a frame's first load and a script
@@ -158,6 +159,28 @@ void ResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKi
                                          data);
 }
 
+// ---- Redirects ------------------------------------------------------------
+
+bool IsSecure(const char* uri) {
+    const char* scheme = g_uri_peek_scheme(uri);
+    return scheme && g_str_equal(scheme, "https");
+}
+
+// A load on https stays on it: a redirect to plain http would let anyone on
+// the way show their own page in the strip.  Until the page's markup has
+// arrived, every redirect is the page's own (the frames' loads wait for the
+// markup); once the page is on https, so are its frames, or the engine
+// blocks them as mixed content.
+void DecideRedirect(TStrip& strip, WebKitPolicyDecision* decision, const char* uri) {
+    if (strip.Secure && !IsSecure(uri)) {
+        webkit_policy_decision_ignore(decision);
+        Unavailable(strip, "a redirect from https to http");
+        return;
+    }
+    if (!strip.Frames.MarkupRead) strip.Secure = IsSecure(uri);
+    webkit_policy_decision_use(decision);
+}
+
 // ---- One function per kind of decision --------------------------------
 
 gboolean DecideNavigation(TStrip& strip, WebKitPolicyDecision* decision) {
@@ -169,9 +192,10 @@ gboolean DecideNavigation(TStrip& strip, WebKitPolicyDecision* decision) {
         webkit_policy_decision_ignore(decision);
     } else if (!strip.PageRequested) {
         strip.PageRequested = true;  // the view's one load, of the strip's address
+        strip.Secure = IsSecure(uri);
         webkit_policy_decision_use(decision);
     } else if (loading && webkit_navigation_action_is_redirect(action)) {
-        webkit_policy_decision_use(decision);  // a load let through goes on elsewhere
+        DecideRedirect(strip, decision, uri);  // a load let through goes on elsewhere
     } else if (loading && webkit_navigation_action_get_navigation_type(action) ==
                               WEBKIT_NAVIGATION_TYPE_OTHER) {
         DecideFrameLoad(strip, decision);  // a frame's load, or a script's navigation

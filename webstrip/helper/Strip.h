@@ -58,6 +58,7 @@ struct TStrip {
     bool PageRequested = false;  // the page's one load has been let through
     bool LoadStarted = false;    // ... has started
     bool FirstLoadDone = false;  // ... and finished: from now on nothing loads
+    bool Secure = false;         // the page's load is on https: no redirect leaves it
     TFrames Frames;
     bool GestureUnused = false;  // the user's last click or key in the page opened nothing yet
     std::set<guint16> KeysDown;  // the keys held in the page, by hardware code

@@ -24,6 +24,7 @@
 #include "LoopbackServer.h"
 #include "ProcessTree.h"
 #include "SelectionOwner.h"
+#include "TestAuthority.h"
 #include "WindowFixture.h"
 
 #include <X11/Xutil.h>
@@ -372,6 +373,27 @@ TEST_F(WebStripWindow, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage) {
         EXPECT_EQ(server.Requests("/elsewhere.html"), 0) << c.Content;
         EXPECT_TRUE(StripShows(PageColour)) << c.Content;
         EXPECT_EQ(server.Requests(PagePath), 1) << c.Content;
+        TearDown();
+    }
+}
+
+// Once the page's load is on https it stays there: a redirect to http shows
+// the quiet message and never reaches the plain server.  (An http address
+// given by the user loads as every other test's does.)
+TEST_F(WebStripWindow, AnHttpsLoadIsNeverRedirectedToHttp) {
+    if (!TestAuthorityTrusted()) GTEST_SKIP() << "the tests' authority needs a mount namespace";
+    TLoopbackServer plain(200, Page());
+    for (const bool toPlain : {false, true}) {
+        TLoopbackServer secure(TAnswer{200, Page(), "text/html", {}}, TScheme::Https);
+        const std::string target = toPlain ? plain.Url(PagePath) : secure.Url("/moved.php");
+        secure.Answer(PagePath, {302, "", "text/html", {{"Location", target}}});
+        ASSERT_NO_FATAL_FAILURE(Open(secure.Url(PagePath)));
+        if (toPlain)
+            EXPECT_TRUE(PumpUntil([this] { return ShowsUnavailable(); })) << target;
+        else
+            EXPECT_TRUE(PumpUntil([] { return StripShows(PageColour); })) << target;
+        EXPECT_EQ(secure.Requests(PagePath), 1) << target;
+        EXPECT_EQ(plain.Requests(PagePath), 0) << target;
         TearDown();
     }
 }
