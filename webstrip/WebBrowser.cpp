@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,17 @@ namespace {
 
 // How long the helper has to embed its plug once it has started.
 constexpr unsigned EmbedPatienceSeconds = 5;
+
+// The helper's environment with its own runtime folder, where it has one.
+// The session bus stays where the user's runtime folder has it.
+GStrv WithOwnRuntime(GStrv environment, const std::string& runtime) {
+    if (runtime.empty()) return environment;
+    const auto bus = std::filesystem::path(g_get_user_runtime_dir()) / "bus";
+    if (!g_environ_getenv(environment, "DBUS_SESSION_BUS_ADDRESS") && std::filesystem::exists(bus))
+        environment = g_environ_setenv(environment, "DBUS_SESSION_BUS_ADDRESS",
+                                       ("unix:path=" + bus.string()).c_str(), TRUE);
+    return g_environ_setenv(environment, "XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
+}
 
 TWebBrowser& Of(gpointer strip) {
     return *static_cast<TWebBrowser*>(strip);
@@ -134,6 +146,7 @@ void TWebBrowser::Start() {
     // when that is not the one the environment names (--display).
     g_auto(GStrv) environment = g_environ_setenv(
         g_get_environ(), "DISPLAY", gdk_display_get_name(gtk_widget_get_display(Box())), TRUE);
+    environment = WithOwnRuntime(environment, Runtime.Make());
     const gint links[] = {Links.Open()}, helperLinks[] = {TStripLinks::HelperDescriptor};
     g_autoptr(GError) error = nullptr;
     const bool spawned = g_spawn_async_with_pipes_and_fds(
@@ -198,6 +211,7 @@ void TWebBrowser::EndHelper() {
         g_spawn_close_pid(Helper);
     }
     Helper = 0;
+    Runtime.Remove();
 }
 
 }  // namespace marvolt

@@ -9,6 +9,8 @@
 
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -395,6 +397,55 @@ TEST_F(WebStripWindow, AnHttpsLoadIsNeverRedirectedToHttp) {
         EXPECT_EQ(secure.Requests(PagePath), 1) << target;
         EXPECT_EQ(plain.Requests(PagePath), 0) << target;
         TearDown();
+    }
+}
+
+// Every file and folder under the runtime folder and the home folder.
+std::set<std::string> UserFiles() {
+    std::set<std::string> files = Home().Files();
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(Home().RuntimeFolder(), error);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        files.insert(entry->path());
+    return files;
+}
+
+// What the engine and the strip keep of a run there: the sandbox's folders,
+// the engine's sockets, the strip's own runtime folders.
+std::set<std::string> EngineFiles() {
+    std::set<std::string> engine;
+    for (const std::string& file : UserFiles())
+        for (const char* mark : {"/.flatpak", "/webkitgtk", TStripRuntime::NamePrefix})
+            if (file.find(mark) != std::string::npos) engine.insert(file);
+    return engine;
+}
+
+// Nothing of the engine's stays in the user's folders: not after a page
+// shown, nor after a page its bound ended, nor what the strip of a killed
+// calculator left (a folder named for a process that has ended, made here),
+// and a second and third run leave nothing the first did not.
+TEST_F(WebStripWindow, LeavesNothingOfTheEngineBehind) {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    std::filesystem::create_directories(
+        Home().RuntimeFolder() / (std::string(TStripRuntime::NamePrefix) + std::to_string(ended)) /
+        ".flatpak" / "webkit-1-1");
+    const std::string runaway = Page(
+        "<script>let keep=[];onload=()=>setTimeout(()=>{for(;;){"
+        "let b=new Uint8Array(8<<20);b.fill(7);keep.push(b);}},300)</script>");
+    std::set<std::string> afterFirst;
+    for (int run = 1; run <= 3; ++run) {
+        TLoopbackServer server(200, run == 2 ? runaway : Page());
+        ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
+        ASSERT_TRUE(PumpUntil([&] { return StripShows(PageColour); })) << "run " << run;
+        if (run == 2) {
+            ASSERT_TRUE(PumpUntil([this] { return ShowsUnavailable(); })) << "the page went on";
+        }
+        TearDown();
+        EXPECT_EQ(EngineFiles(), std::set<std::string>{}) << "run " << run;
+        if (run == 1) afterFirst = UserFiles();
+        EXPECT_EQ(UserFiles(), afterFirst) << "run " << run;
     }
 }
 
