@@ -52,7 +52,7 @@ struct TFrames {
 
 // The one strip of the process.
 struct TStrip {
-    GtkWidget* Plug = nullptr;
+    TWidget<GtkWidget> Plug;  // the plug the calculator embeds, with the view inside
     WebKitWebView* View = nullptr;
     const char* Address = nullptr;
     bool PageRequested = false;  // the page's one load has been let through
@@ -64,7 +64,7 @@ struct TStrip {
     std::set<guint16> KeysDown;  // the keys held in the page, by hardware code
     bool Finishing = false;
     int ExitCode = ExitGone;
-    guint UnresponsiveTimer = 0;
+    TSource UnresponsiveTimer;  // while the web process does not answer
 };
 
 // Leaves the main loop; main() then takes the view down, ends the engine's
