@@ -662,6 +662,17 @@ const THostile HostilePages[] = {
      true,
      {},
      {{"/frame.html", 1}, {"/elsewhere", 0}, {"/posted", 0}}},
+    // Keeps its load open, and meanwhile loads its frame again at the same
+    // address, by the frame's element and by the frame's own location.
+    {"FrameReloaded",
+     {{PagePath, Html("<iframe id=f src=\"/frame.html\" width=60 height=30></iframe>"
+                      "<img src=\"/never.png\"><script>let n=0;setInterval(()=>{"
+                      "[()=>f.src='/frame.html',()=>frames[0].location.href='/frame.html']"
+                      "[n++%2]()},100)</script>")},
+      {"/never.png", {200, "", "image/png", {}, true}}},
+     true,
+     {},
+     {{"/frame.html", 1}}},
     // The whole page is draggable, with an image of its own over the screen.
     {"DragImage",
      {{PagePath,
