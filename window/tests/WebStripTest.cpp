@@ -98,12 +98,6 @@ std::vector<GtkMessageDialog*> ErrorBoxes() {
     return boxes;
 }
 
-GtkMessageDialog* ShownErrorBox() {
-    for (auto* box : ErrorBoxes())
-        if (gtk_widget_get_mapped(GTK_WIDGET(box))) return box;
-    return nullptr;
-}
-
 struct TStripProcess {
     pid_t Pid;
     std::string Name;  // as /proc shortens it
