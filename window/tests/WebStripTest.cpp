@@ -29,6 +29,8 @@
 #include "TestAuthority.h"
 #include "WindowFixture.h"
 
+#include <gtk/gtkx.h>
+
 #include <X11/Xutil.h>
 
 namespace marvolt::test {
@@ -203,12 +205,15 @@ protected:
                TextOf(GTK_LABEL(message)) == StripUnavailableText;
     }
 
-    // The click goes to the page's process, not to this one.
+    // The click goes to the page's process, not to this one; it hands the
+    // page the keyboard, which the strip's socket then holds.
     void ClickInStrip() {
         Input().Click(WindowLeft + StripLeft + TWebBrowser::Width / 2,
                       WindowTop + StripTop + TWebBrowser::Height / 2);
-        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_TRUE(PumpUntil([this] { return PageHasKeyboard(); })) << "the page got no keyboard";
     }
+
+    bool PageHasKeyboard() const { return GTK_IS_SOCKET(gtk_window_get_focus(FormWindow())); }
 };
 
 // The calculator's own process never maps the web engine's libraries: the
@@ -335,6 +340,7 @@ TEST_F(WebStripWindow, TabKeepsTheKeysWithTheCalculator) {
         Input().Key(XK_5);
     }
     ExpectMain("5555");
+    // A pause on purpose: keys that reached the page would tell its server.
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(server.Requests(), 1) << "keys reached the page";
 }
@@ -363,7 +369,7 @@ TEST_F(WebStripWindow, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage) {
             c.Opens ? std::vector{server.Url("/elsewhere.html")} : std::vector<std::string>{};
         if (c.Opens)
             EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks() == expected; })) << c.Content;
-        else
+        else  // a pause on purpose: nothing may open meanwhile
             PumpUntil([] { return false; }, std::chrono::milliseconds(500));
         EXPECT_EQ(Home().OpenedLinks(), expected) << c.Content;
         EXPECT_EQ(server.Requests("/elsewhere.html"), 0) << c.Content;
@@ -740,7 +746,8 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
         },
         hostile.Patience))
         << (hostile.Shown ? "the page is not on screen" : "the strip shows no message");
-    // What the page does once loaded, and keys typed meanwhile.
+    // What the page does once loaded, and keys typed meanwhile: pauses on
+    // purpose, for the page to do its worst.
     for (const KeySym key : {XK_2, XK_3, XK_4}) {
         Input().Key(key);
         PumpUntil(
@@ -775,7 +782,7 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
         } else {
             Input().Click(x, y, step.Button);
         }
-        PumpUntil([] { return false; }, std::chrono::milliseconds(200));  // the keyboard's way
+        EXPECT_TRUE(PumpUntil([this] { return PageHasKeyboard(); })) << "the page got no keyboard";
         for (const auto& [key, withControl] : step.Keys) Input().Key(key, withControl);
         if (step.Held) {
             Input().KeyDown(step.Held);
@@ -783,6 +790,7 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
             PumpUntil([] { return false; }, std::chrono::seconds(2));
             Input().KeyUp(step.Held);
         }
+        // A pause on purpose: what the page does with the input.
         PumpUntil([] { return false; }, std::chrono::milliseconds(500));
         for (const std::string& other : OtherWindows()) others.push_back(other);
     }
@@ -853,6 +861,7 @@ TEST_P(WebStripDeath, LeavesAWorkingCalculator) {
     kill(victim, SIGKILL);
     server.Release();
     if (death.PageStays) {
+        // A pause on purpose: the page must stay a while.
         PumpUntil([] { return false; }, std::chrono::seconds(1));
         EXPECT_TRUE(StripShows(PageColour));
     } else {
@@ -860,6 +869,7 @@ TEST_P(WebStripDeath, LeavesAWorkingCalculator) {
     }
     ExpectCalculatorWorks();
     EXPECT_TRUE(ErrorBoxes().empty());
+    // A pause on purpose: a second request would come meanwhile.
     PumpUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_LE(server.Requests(PagePath), 1);
 }
