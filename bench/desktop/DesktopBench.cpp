@@ -461,7 +461,7 @@ int main(int argc, char* argv[]) {
         const TEnvironment stripEnvironment = {{"GDK_GL", "disable"},
                                                {"JSC_useJIT", "0"},
                                                {"JSC_useRegExpJIT", "0"},
-                                               {"JSC_useWebAssembly", "0"},
+                                               {"JSC_useWasm", "0"},
                                                {"MESA_SHADER_CACHE_DISABLE", "true"},
                                                {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
                                                {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null"},

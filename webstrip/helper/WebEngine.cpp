@@ -66,7 +66,7 @@ constexpr struct {
     {"GDK_GL", "disable"},
     {"JSC_useJIT", "0"},
     {"JSC_useRegExpJIT", "0"},
-    {"JSC_useWebAssembly", "0"},
+    {"JSC_useWasm", "0"},
 };
 
 // Engine features the strip's page has no use for, by identifier; features

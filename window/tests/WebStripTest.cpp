@@ -673,6 +673,12 @@ const THostile HostilePages[] = {
      true,
      {},
      {{"/frame.html", 1}}},
+    // The engine runs scripts in its interpreter, with no WebAssembly.
+    {"WebAssembly",
+     {{PagePath, Html("<script>fetch('/wasm?'+typeof WebAssembly)</script>")}},
+     true,
+     {},
+     {{"/wasm?undefined", 1}}},
     // The whole page is draggable, with an image of its own over the screen.
     {"DragImage",
      {{PagePath,
