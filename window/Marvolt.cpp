@@ -6,10 +6,13 @@
 // Exit code 0 after a normal end, 1 when there is no display or the
 // start-up fails, 2 for an option it does not know.
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include <clocale>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 
@@ -71,6 +74,11 @@ TRequest ReadOptions(int& argc, char**& argv) {
     return TRequest::Run;
 }
 
+gboolean EndByQuitting(gpointer) {
+    gtk_main_quit();
+    return G_SOURCE_CONTINUE;
+}
+
 // The last-resort box for an error that escapes the start-up.
 int ApplicationError(const std::string& message) {
     gtk_dialog_run(GTK_DIALOG(marvolt::NewErrorBox(nullptr, "Application Error", message).get()));
@@ -130,6 +138,10 @@ int main(int argc, char* argv[]) {
     instance.OnLaterStart([&form] { form->PresentOnScreen(); });
     // Closed, the window hides; the form and its window go when main returns.
     g_signal_connect(form->Window(), "hide", G_CALLBACK(gtk_main_quit), nullptr);
+    // Ended by a signal (a logout, kill), the program ends as when its
+    // window closes: the strip's helper goes, and its runtime folder with it.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signal, EndByQuitting, nullptr);
     gtk_widget_show(GTK_WIDGET(form->Window()));
     gtk_main();
     return 0;
