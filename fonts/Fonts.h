@@ -14,6 +14,9 @@
 
 namespace marvolt::fonts {
 
+// The family of the calculator's one face.
+inline constexpr char Family[] = "Liberation Sans";
+
 // Makes the calculator's own configuration the process's current one.  Call
 // it before any text is laid out.  False, and nothing changed, where the
 // face is missing or the user names a configuration of their own

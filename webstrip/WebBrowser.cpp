@@ -9,6 +9,7 @@
 
 #include <gtk/gtkx.h>
 
+#include "Fonts.h"
 #include "HelperProcess.h"
 #include "Translation.h"
 
@@ -52,8 +53,11 @@ TWebBrowser::TWebBrowser(GtkEventBox* box)
     g_signal_connect(Socket.get(), "focus", G_CALLBACK(SocketFocus), this);
     g_signal_connect(Socket.get(), "plug-added", G_CALLBACK(PlugAdded), this);
     g_signal_connect(Socket.get(), "plug-removed", G_CALLBACK(PlugRemoved), this);
+    // In the calculator's own face, which the calculator's own font
+    // configuration holds (SwapToMessage).
     g_autofree gchar* message = g_markup_printf_escaped(
-        "<span size=\"small\" foreground=\"#808080\">%s</span>", _(StripUnavailableText));
+        "<span font_family=\"%s\" weight=\"bold\" size=\"small\" foreground=\"#808080\">%s</span>",
+        fonts::Family, _(StripUnavailableText));
     gtk_label_set_markup(GTK_LABEL(Unavailable.get()), message);
 }
 

@@ -322,8 +322,8 @@ TEST(Program, KeepsItsClaimOnTheDisplayWhenAnotherClientTakesIt) {
 }
 
 // All text looks as through the system's whole font configuration: the
-// displays and the currency labels, drawn from the calculator's own small
-// one, and the error box and the strip's message, drawn from the system's.
+// displays, the currency labels and the strip's message, drawn from the
+// calculator's own small one, and the error box, drawn from the system's.
 TEST(Program, TextLooksAsThroughTheSystemsFontConfiguration) {
     TXServer server;
     TXInput input(server.Name());
