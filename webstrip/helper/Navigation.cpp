@@ -169,8 +169,8 @@ bool IsSecure(const char* uri) {
 // A load on https stays on it: a redirect to plain http would let anyone on
 // the way show their own page in the strip.  Until the page's markup has
 // arrived, every redirect is the page's own (the frames' loads wait for the
-// markup); once the page is on https, so are its frames, or the engine
-// blocks them as mixed content.
+// markup).  A frame's redirect to http on a page on https ends the page
+// too: the engine would block the frame as mixed content anyway.
 void DecideRedirect(TStrip& strip, WebKitPolicyDecision* decision, const char* uri) {
     if (strip.Secure && !IsSecure(uri)) {
         webkit_policy_decision_ignore(decision);
