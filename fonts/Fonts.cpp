@@ -12,7 +12,6 @@ namespace marvolt::fonts {
 namespace {
 
 constexpr char FaceFolder[] = "/usr/share/fonts/truetype/liberation";
-constexpr char Family[] = "Liberation Sans";
 
 // The system's rules for rendering (hinting, antialiasing, the LCD filter)
 // and the user's own configuration, as the system's configuration includes

@@ -5,14 +5,17 @@
 // files, every installed font) was the largest cost of the first text the
 // window lays out, so the process makes a configuration of its own current:
 // the face's folder and the system's rules for how text is rendered, nothing
-// else.  Text that shows in the desktop's own font (the error box, the
-// strip's message) draws from the system's configuration, read the first
-// time such text is laid out.
+// else.  The strip's message draws from it too.  Text
+// that shows in the desktop's own font (the error box) draws from the
+// system's configuration, read the first time such text is laid out.
 #pragma once
 
 #include <pango/pango.h>
 
 namespace marvolt::fonts {
+
+// The family of the calculator's one face.
+inline constexpr char Family[] = "Liberation Sans";
 
 // Makes the calculator's own configuration the process's current one.  Call
 // it before any text is laid out.  False, and nothing changed, where the

@@ -5,7 +5,16 @@
 
 #include <stdexcept>
 
+#include "TestAuthority.h"
+
 namespace marvolt::test {
+
+TLoopbackServer::TLoopbackServer(TAnswer page, TScheme scheme)
+    : TLoopbackServer(std::move(page), [scheme] {
+          TListen listen;
+          listen.Scheme = scheme;
+          return listen;
+      }()) {}
 
 TLoopbackServer::TLoopbackServer(TAnswer page, TListen listen)
     : Page(std::move(page)), Where(std::move(listen)) {
@@ -46,18 +55,23 @@ void TLoopbackServer::Run(std::promise<int>& started) {
     Context = g_main_context_new();
     g_main_context_push_thread_default(Context);
     Loop = g_main_loop_new(Context, FALSE);
-    g_autoptr(SoupServer) server = soup_server_new(nullptr, nullptr);
     g_autoptr(GError) error = nullptr;
+    g_autoptr(GTlsCertificate) certificate =
+        Where.Scheme == TScheme::Https
+            ? g_tls_certificate_new_from_pem(TestServerCertificate(), -1, &error)
+            : nullptr;
+    g_autoptr(SoupServer) server = soup_server_new("tls-certificate", certificate, nullptr);
+    const auto flags =
+        static_cast<SoupServerListenOptions>(certificate ? SOUP_SERVER_LISTEN_HTTPS : 0);
     g_autoptr(GSocketAddress) address =
         Where.Address == "*" ? nullptr
                              : g_inet_socket_address_new_from_string(
                                    Where.Address.c_str(), static_cast<guint>(Where.Port));
     const bool listening =
-        Where.Address == "*"
-            ? soup_server_listen_all(server, static_cast<guint>(Where.Port),
-                                     static_cast<SoupServerListenOptions>(0), &error)
-            : address && soup_server_listen(server, address,
-                                            static_cast<SoupServerListenOptions>(0), &error);
+        !error &&
+        (Where.Address == "*"
+             ? soup_server_listen_all(server, static_cast<guint>(Where.Port), flags, &error)
+             : address && soup_server_listen(server, address, flags, &error));
     if (!listening) {
         started.set_exception(std::make_exception_ptr(
             std::runtime_error("cannot listen on " + Where.Address + ": " +
@@ -119,7 +133,8 @@ void TLoopbackServer::Answer(const std::string& path, TAnswer answer) {
 
 std::string TLoopbackServer::Url(const std::string& path) const {
     const std::string& host = Where.Host.empty() ? Where.Address : Where.Host;
-    return "http://" + host + ":" + std::to_string(Port) + path;
+    return std::string(Where.Scheme == TScheme::Https ? "https" : "http") + "://" + host + ":" +
+           std::to_string(Port) + path;
 }
 
 int TLoopbackServer::Requests(const std::string& path) const {

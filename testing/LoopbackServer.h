@@ -32,6 +32,11 @@ struct TAnswer {
     bool Withheld = false;
 };
 
+// Plain http, or https with the certificate of the tests' own authority
+// (TestAuthority.h), which the strip trusts only where the test program has
+// made it trusted.
+enum class TScheme { Http, Https };
+
 // Where a server listens: by default a free port of 127.0.0.1.  Address
 // may be another address of this machine, or "*" for all of them; Host is
 // the name its address goes by in the server's addresses.
@@ -39,11 +44,13 @@ struct TListen {
     std::string Address = "127.0.0.1";
     int Port = 0;  // 0: a free one
     std::string Host;
+    TScheme Scheme = TScheme::Http;
 };
 
 class TLoopbackServer {
 public:
     explicit TLoopbackServer(TAnswer page, TListen listen = {});
+    TLoopbackServer(TAnswer page, TScheme scheme);
     TLoopbackServer(int status, std::string body);
     ~TLoopbackServer();
     TLoopbackServer(const TLoopbackServer&) = delete;
@@ -52,7 +59,8 @@ public:
     // The answer for one path, instead of the page.
     void Answer(const std::string& path, TAnswer answer);
 
-    // http://HOST:PORT followed by the path (127.0.0.1 by default).
+    // http://HOST:PORT (or https://) followed by the path (127.0.0.1 by
+    // default).
     std::string Url(const std::string& path) const;
 
     // The requests for a path ("/typed?23" for a path with its query), and

@@ -1,15 +1,22 @@
 #include "ScratchHome.h"
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
+
+#include "ProcessTree.h"
 
 namespace marvolt::test {
 
 namespace {
 
 constexpr char OpenedLinksName[] = "opened-links";
+constexpr char BrowsersName[] = "browser-processes";
+// How long a stand-in browser stays, unless its test ends it first.
+constexpr int BrowserStaysSeconds = 60;
 
 }  // namespace
 
@@ -26,7 +33,8 @@ TScratchHome::TScratchHome() {
     Runtime = runtime;
     const auto opener = Home / "browser";
     std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> \"" << (Home / OpenedLinksName).string()
-                          << "\"\n";
+                          << "\"\necho $$ >> \"" << (Home / BrowsersName).string()
+                          << "\"\nexec sleep " << BrowserStaysSeconds << "\n";
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     std::ofstream(applications / "stand-in-browser.desktop")
         << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << opener.string()
@@ -48,6 +56,7 @@ TScratchHome::TScratchHome() {
 }
 
 TScratchHome::~TScratchHome() {
+    ForgetOpenedLinks();
     std::error_code ignored;
     std::filesystem::remove_all(Home, ignored);
     std::filesystem::remove_all(Runtime, ignored);
@@ -60,9 +69,20 @@ std::vector<std::string> TScratchHome::OpenedLinks() const {
     return links;
 }
 
+std::vector<pid_t> TScratchHome::BrowserProcesses() const {
+    std::vector<pid_t> processes;
+    std::ifstream file(Home / BrowsersName);
+    for (pid_t process = 0; file >> process;) processes.push_back(process);
+    return processes;
+}
+
+// A stand-in still staying is a sleep of this program's.
 void TScratchHome::ForgetOpenedLinks() const {
+    for (const pid_t process : BrowserProcesses())
+        if (CommandName(process) == "sleep") kill(process, SIGKILL);
     std::error_code ignored;
     std::filesystem::remove(Home / OpenedLinksName, ignored);
+    std::filesystem::remove(Home / BrowsersName, ignored);
 }
 
 std::set<std::string> TScratchHome::Files() const {
@@ -70,7 +90,8 @@ std::set<std::string> TScratchHome::Files() const {
     std::error_code error;
     for (auto entry = std::filesystem::recursive_directory_iterator(Home, error);
          entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
-        if (entry->path().filename() != OpenedLinksName) found.insert(entry->path());
+        if (entry->path().filename() != OpenedLinksName && entry->path().filename() != BrowsersName)
+            found.insert(entry->path());
     return found;
 }
 

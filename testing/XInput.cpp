@@ -88,6 +88,16 @@ void TXInput::Key(KeySym symbol, bool withControl, bool withShift) {
     Sync();
 }
 
+void TXInput::KeyDown(KeySym symbol) {
+    XTestFakeKeyEvent(Connection, XKeysymToKeycode(Connection, symbol), True, CurrentTime);
+    Sync();
+}
+
+void TXInput::KeyUp(KeySym symbol) {
+    XTestFakeKeyEvent(Connection, XKeysymToKeycode(Connection, symbol), False, CurrentTime);
+    Sync();
+}
+
 void TXInput::Sync() {
     XSync(Connection, False);
 }

@@ -34,6 +34,9 @@ public:
     // One key press and release; Shift is held when the key symbol needs
     // it or when asked, Ctrl when asked.
     void Key(KeySym symbol, bool withControl = false, bool withShift = false);
+    // A key pressed and left down (the server repeats it), and its release.
+    void KeyDown(KeySym symbol);
+    void KeyUp(KeySym symbol);
 
     // Waits until the server has handled every request made so far.
     void Sync();

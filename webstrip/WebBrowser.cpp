@@ -1,20 +1,16 @@
 #include "WebBrowser.h"
 
-#include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include <gtk/gtkx.h>
 
 #include "Fonts.h"
+#include "HelperProcess.h"
 #include "Translation.h"
 
 namespace marvolt {
@@ -26,61 +22,15 @@ namespace {
 // How long the helper has to embed its plug once it has started.
 constexpr unsigned EmbedPatienceSeconds = 5;
 
-constexpr char HelperName[] = "marvolt-strip";
-
-// The helper beside the running program (the build tree), or where it is
-// installed relative to the program; empty when there is none.
-std::string HelperPath() {
-    std::error_code error;
-    const auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    for (const auto& candidate :
-         {folder / HelperName, folder / MARVOLT_STRIP_FROM_PROGRAM / HelperName})
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    return {};
-}
-
-// What the helper's process needs before it runs, prepared beforehand: in
-// the forked child only async-signal-safe calls are allowed.
-struct THelperSetup {
-    pid_t Calculator = getpid();
-    bool Root = geteuid() == 0;
-    std::string UserMap = "1000 " + std::to_string(geteuid()) + " 1";
-    std::string GroupMap = "1000 " + std::to_string(getegid()) + " 1";
-};
-
-bool WriteProcFile(const char* path, const std::string& text) {
-    const int file = open(path, O_WRONLY | O_CLOEXEC);
-    const bool written =
-        file >= 0 && write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (file >= 0) close(file);
-    return written;
-}
-
-// The engine's sandbox (bubblewrap) leaves uid 0 all its capabilities, and
-// the engine gives no way to tell it otherwise.  A calculator run as root
-// therefore starts the helper as uid 1000 of a user namespace of its own,
-// mapped to root outside: the helper keeps root's files and its connections
-// to the display and the session bus, but holds no capability, and the
-// sandbox confines the web process as it does for any user.  Where no user
-// namespace can be made, the helper starts as root and shows no page.
-void LeaveRoot(const THelperSetup& setup) {
-    if (!setup.Root || unshare(CLONE_NEWUSER) != 0) return;
-    if (!WriteProcFile("/proc/self/uid_map", setup.UserMap) ||
-        !WriteProcFile("/proc/self/setgroups", "deny") ||
-        !WriteProcFile("/proc/self/gid_map", setup.GroupMap))
-        _exit(127);
-}
-
-// In the helper's process before it runs: it leads a process group of its
-// own, which the web engine's processes join, and it dies with the
-// calculator, also when the calculator is killed.  A calculator that died
-// before this took hold wants no strip.
-void HelperChildSetup(gpointer data) {
-    const auto& setup = *static_cast<const THelperSetup*>(data);
-    setpgid(0, 0);
-    LeaveRoot(setup);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != setup.Calculator) _exit(127);
+// The helper's environment with its own runtime folder, where it has one.
+// The session bus stays where the user's runtime folder has it.
+GStrv WithOwnRuntime(GStrv environment, const std::string& runtime) {
+    if (runtime.empty()) return environment;
+    const auto bus = std::filesystem::path(g_get_user_runtime_dir()) / "bus";
+    if (!g_environ_getenv(environment, "DBUS_SESSION_BUS_ADDRESS") && std::filesystem::exists(bus))
+        environment = g_environ_setenv(environment, "DBUS_SESSION_BUS_ADDRESS",
+                                       ("unix:path=" + bus.string()).c_str(), TRUE);
+    return g_environ_setenv(environment, "XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
 }
 
 TWebBrowser& Of(gpointer strip) {
@@ -92,7 +42,8 @@ TWebBrowser& Of(gpointer strip) {
 TWebBrowser::TWebBrowser(GtkEventBox* box)
     : StripBox(AddRef(box)),
       Socket(HoldWidget(gtk_socket_new())),
-      Unavailable(HoldWidget(gtk_label_new(nullptr))) {
+      Unavailable(HoldWidget(gtk_label_new(nullptr))),
+      Links(GTK_WIDGET(box)) {
     gtk_widget_set_size_request(Box(), Width, Height);
     g_signal_connect(box, "draw", G_CALLBACK(DrawWhite), this);
     g_signal_connect(box, "map", G_CALLBACK(Mapped), this);
@@ -102,8 +53,11 @@ TWebBrowser::TWebBrowser(GtkEventBox* box)
     g_signal_connect(Socket.get(), "focus", G_CALLBACK(SocketFocus), this);
     g_signal_connect(Socket.get(), "plug-added", G_CALLBACK(PlugAdded), this);
     g_signal_connect(Socket.get(), "plug-removed", G_CALLBACK(PlugRemoved), this);
+    // In the calculator's own face, which the calculator's own font
+    // configuration holds (SwapToMessage).
     g_autofree gchar* message = g_markup_printf_escaped(
-        "<span size=\"small\" foreground=\"#808080\">%s</span>", _(StripUnavailableText));
+        "<span font_family=\"%s\" weight=\"bold\" size=\"small\" foreground=\"#808080\">%s</span>",
+        fonts::Family, _(StripUnavailableText));
     gtk_label_set_markup(GTK_LABEL(Unavailable.get()), message);
 }
 
@@ -196,9 +150,14 @@ void TWebBrowser::Start() {
     // when that is not the one the environment names (--display).
     g_auto(GStrv) environment = g_environ_setenv(
         g_get_environ(), "DISPLAY", gdk_display_get_name(gtk_widget_get_display(Box())), TRUE);
+    environment = WithOwnRuntime(environment, Runtime.Make());
+    const gint links[] = {Links.Open()}, helperLinks[] = {TStripLinks::HelperDescriptor};
     g_autoptr(GError) error = nullptr;
-    if (!g_spawn_async(nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD, HelperChildSetup,
-                       &setup, &Helper, &error)) {
+    const bool spawned = g_spawn_async_with_pipes_and_fds(
+        nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD, HelperChildSetup, &setup, -1, -1, -1,
+        links, helperLinks, links[0] >= 0 ? 1 : 0, &Helper, nullptr, nullptr, nullptr, &error);
+    Links.HelperStarted();
+    if (!spawned) {
         g_warning("The web strip's helper did not start: %s", error->message);
         Helper = 0;
         return ShowUnavailable();
@@ -238,9 +197,9 @@ void TWebBrowser::SwapToMessage() {
     EndHelper();
     if (gtk_widget_get_parent(Socket.get()))
         gtk_container_remove(GTK_CONTAINER(StripBox.get()), Socket.get());
-    // The message speaks in the desktop's own font, whose configuration
-    // is read only now.
-    gtk_widget_set_font_map(Unavailable.get(), fonts::SystemFontMap());
+    // The message draws from the calculator's own font configuration,
+    // whose face has every letter of its translations: the system's whole
+    // configuration would grow the calculator with every font installed.
     gtk_container_add(GTK_CONTAINER(StripBox.get()), Unavailable.get());
     gtk_widget_show(Unavailable.get());
 }
@@ -248,6 +207,7 @@ void TWebBrowser::SwapToMessage() {
 // The helper's process group goes at once; a helper not yet reaped is
 // reaped here, where nothing will watch it any more.
 void TWebBrowser::EndHelper() {
+    Links.Close();
     if (Helper > 0) kill(-Helper, SIGKILL);
     if (HelperWatch.Active()) {
         HelperWatch.Remove();
@@ -255,6 +215,7 @@ void TWebBrowser::EndHelper() {
         g_spawn_close_pid(Helper);
     }
     Helper = 0;
+    Runtime.Remove();
 }
 
 }  // namespace marvolt

@@ -19,6 +19,8 @@
 
 #include "Owned.h"
 #include "StripAddress.h"
+#include "StripLinks.h"
+#include "StripRuntime.h"
 
 namespace marvolt {
 
@@ -76,6 +78,8 @@ private:
     const TRef<GtkEventBox> StripBox;
     TWidget<GtkWidget> Socket;       // in the box while the page may come
     TWidget<GtkWidget> Unavailable;  // in the box once it cannot
+    TStripLinks Links;               // the helper's links for the user's browser
+    TStripRuntime Runtime;           // the helper's runtime folder while it runs
     std::string Address;
     bool Started = false;
     GPid Helper = 0;

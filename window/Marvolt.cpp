@@ -7,10 +7,13 @@
 // fails or an answer to --help or --version cannot be written, 2 for an
 // option it does not know.
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include <clocale>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 
@@ -81,6 +84,11 @@ int EndOfAnswer(const std::string& program) {
     return 1;
 }
 
+gboolean EndByQuitting(gpointer) {
+    gtk_main_quit();
+    return G_SOURCE_CONTINUE;
+}
+
 // The last-resort box for an error that escapes the start-up.
 int ApplicationError(const std::string& message) {
     gtk_dialog_run(GTK_DIALOG(marvolt::NewErrorBox(nullptr, "Application Error", message).get()));
@@ -147,6 +155,10 @@ int main(int argc, char* argv[]) {
     instance.OnLaterStart([&form] { form->PresentOnScreen(); });
     // Closed, the window hides; the form and its window go when main returns.
     g_signal_connect(form->Window(), "hide", G_CALLBACK(gtk_main_quit), nullptr);
+    // Ended by a signal (a logout, kill), the program ends as when its
+    // window closes: the strip's helper goes, and its runtime folder with it.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signal, EndByQuitting, nullptr);
     gtk_widget_show(GTK_WIDGET(form->Window()));
     gtk_main();
     return 0;

@@ -12,7 +12,10 @@
 // - Idle, all running at once for 30 s: wake-ups (context switches of every
 //   thread of the tree) per second and processor time.
 // - The calculator with its strip's page shown: each process of the tree,
-//   its memory and its wake-ups over a minute with the page standing still.
+//   its memory and its wake-ups over a minute with the page standing still;
+//   beside it a bare web view with the strip's engine settings and
+//   environment, the engine's floor, and one without the strip's
+//   environment (the toolkit's GL probe and the engine's JIT on).
 // It prints the figures and whether the aims are met; it fails only when a
 // program cannot be measured.
 //
@@ -266,16 +269,16 @@ struct TPageShown {
     double TreeWakeUps = 0;       // per second, the whole tree
 };
 
-// The calculator's tree once the strip has shown the page: from PageSettle
-// after the page was served, sampled every half second until it grows by
-// less than 1 % in two seconds (at most 10 s more); then the wake-ups of each
-// process over PageIdleSpan.  No tree when the strip asks for no page within
-// 30 s.
-TPageShown WithPage(TScreen& screen, const std::string& marvolt) {
+// A program's tree once it has shown the page at MARVOLT_STRIP_URL: from
+// PageSettle after the page was served, sampled every half second until it
+// grows by less than 1 % in two seconds (at most 10 s more); then the
+// wake-ups of each process over PageIdleSpan.  No tree when the program
+// asks for no page within 30 s.
+TPageShown WithPage(TScreen& screen, TSubject subject) {
     TLoopbackServer server(200, Page);
-    const auto program =
-        screen.Start({"Marvolt", marvolt, {{"MARVOLT_STRIP_URL", server.Url("/marvolt.php")}}});
-    screen.WaitForWindow(*program, "Marvolt");
+    subject.Environment.push_back({"MARVOLT_STRIP_URL", server.Url("/marvolt.php")});
+    const auto program = screen.Start(subject);
+    screen.WaitForWindow(*program, subject.Label);
     const auto served = server.WaitForFirstAnswer(program->StartedAt() + 30s);
     if (!served) return {};
     std::this_thread::sleep_until(*served + PageSettle);
@@ -428,7 +431,7 @@ int main(int argc, char* argv[]) {
             std::printf("  %-20s %14.1f %10.2f %%\n", subjects[i].Label.c_str(), idle[i].WakeUps,
                         idle[i].Cpu);
 
-        const auto shown = WithPage(screen, marvolt);
+        const auto shown = WithPage(screen, {"Marvolt", marvolt, {}});
         const auto& page = shown.Tree;
         TMemory strip;
         if (page.empty()) {
@@ -452,6 +455,45 @@ int main(int argc, char* argv[]) {
             std::printf("  %-24s %8s %10.1f %12.1f %12.2f\n", "whole tree", "", Mb(whole.PssKb),
                         Mb(whole.UnsharedKb), shown.TreeWakeUps);
         }
+
+        // The engine's floor: the bare view with the environment the strip's
+        // helper sets, and without it.
+        const TEnvironment stripEnvironment = {{"GDK_GL", "disable"},
+                                               {"JSC_useJIT", "0"},
+                                               {"JSC_useRegExpJIT", "0"},
+                                               {"JSC_useWasm", "0"},
+                                               {"MESA_SHADER_CACHE_DISABLE", "true"},
+                                               {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
+                                               {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null"},
+                                               {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"}};
+        const TSubject bareViews[] = {
+            {"bare view, strip's env", BARE_WEB_VIEW, stripEnvironment, true},
+            {"bare view, GL and JIT", BARE_WEB_VIEW, {{"GDK_GL", ""}}, true},
+        };
+        std::vector<TMemory> bare;
+        for (const TSubject& view : bareViews) {
+            const auto shownBare = WithPage(screen, view);
+            if (shownBare.Tree.empty()) {
+                std::printf("\n%s: not measured, no page request within 30 s.\n",
+                            view.Label.c_str());
+                continue;
+            }
+            bare.push_back(Total(shownBare.Tree));
+            std::printf("\n%s, first on X, page shown: MB, wake-ups per second\n",
+                        view.Label.c_str());
+            for (std::size_t i = 0; i < shownBare.Tree.size(); ++i)
+                std::printf("  %-24s %8d %10.1f %12.1f %12.2f\n", shownBare.Tree[i].Name.c_str(),
+                            shownBare.Tree[i].Pid, Mb(shownBare.Tree[i].PssKb),
+                            Mb(shownBare.Tree[i].UnsharedKb), shownBare.WakeUps[i]);
+            std::printf("  %-24s %8s %10.1f %12.1f %12.2f\n", "whole tree", "",
+                        Mb(bare.back().PssKb), Mb(bare.back().UnsharedKb), shownBare.TreeWakeUps);
+        }
+        if (!page.empty() && !bare.empty())
+            std::printf(
+                "\n  the strip's processes / bare view with the strip's env: %.2fx PSS,"
+                " %.2fx unshared\n",
+                static_cast<double>(strip.PssKb) / bare.front().PssKb,
+                static_cast<double>(strip.UnsharedKb) / bare.front().UnsharedKb);
 
         std::printf("\nAims:\n");
         Aim("window mapped <= 1.10 x the bare GTK C window's",

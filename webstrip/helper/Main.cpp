@@ -17,6 +17,7 @@
 #include <gtk/gtkx.h>
 
 #include "EngineWatch.h"
+#include "Navigation.h"
 #include "NetworkProxy.h"
 #include "PagePolicy.h"
 #include "Strip.h"
@@ -44,9 +45,9 @@ gboolean DrawBackground(GtkWidget* plug, cairo_t* cr, gpointer) {
     return FALSE;
 }
 
+// The plug's holder keeps it until main() lets it go; the view goes with it.
 void PlugDestroyed(GtkWidget*, gpointer data) {
     TStrip& strip = Of(data);
-    strip.Plug = nullptr;
     strip.View = nullptr;
     Finish(strip, ExitGone);
 }
@@ -56,13 +57,13 @@ void PlugDestroyed(GtkWidget*, gpointer data) {
 void EmbeddedChanged(GtkPlug* plug, GParamSpec*, gpointer data) {
     TStrip& strip = Of(data);
     if (gtk_plug_get_embedded(plug)) return;
-    if (strip.Plug) gtk_widget_hide(strip.Plug);
+    gtk_widget_hide(strip.Plug.get());
     Finish(strip, ExitGone);
 }
 
 gboolean EmbedTimeout(gpointer data) {
     TStrip& strip = Of(data);
-    if (!strip.Plug || !gtk_plug_get_embedded(GTK_PLUG(strip.Plug))) {
+    if (!gtk_plug_get_embedded(GTK_PLUG(strip.Plug.get()))) {
         g_message("The strip was not embedded");
         Finish(strip, ExitNotEmbedded);
     }
@@ -78,7 +79,7 @@ gboolean Terminate(gpointer data) {
 // a while, and the calculator should have its strip in place meanwhile.
 gboolean StartView(gpointer data) {
     TStrip& strip = Of(data);
-    if (strip.Finishing || !strip.Plug) return G_SOURCE_REMOVE;
+    if (strip.Finishing) return G_SOURCE_REMOVE;
     const std::string proxy = StartNetworkProxy(strip.Address, [&strip](const char* why) {
         EndEngineProcesses();
         ReportUnavailable(strip, why);
@@ -88,7 +89,7 @@ gboolean StartView(gpointer data) {
         return G_SOURCE_REMOVE;
     }
     strip.View = NewView(strip, proxy);
-    gtk_container_add(GTK_CONTAINER(strip.Plug), GTK_WIDGET(strip.View));
+    gtk_container_add(GTK_CONTAINER(strip.Plug.get()), GTK_WIDGET(strip.View));
     gtk_widget_show(GTK_WIDGET(strip.View));
     LoadPage(strip.View, strip.Address);
     StartEngineWatch(strip);
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     strip.Address = argv[2];
+    KeepLinksFromTheEngine();
 
     // Never an unconfined page: without its sandbox the engine does not start.
     if (std::string why; !SandboxCanStart(why)) {
@@ -159,22 +161,23 @@ int main(int argc, char** argv) {
     // The plug goes in at once; the view follows once the plug is shown.  A
     // socket that does not exist gives a plug that is not embedded: it is
     // never shown, as it would be a window of its own.
-    strip.Plug = gtk_plug_new(socketId);
-    g_signal_connect(strip.Plug, "destroy", G_CALLBACK(PlugDestroyed), &strip);
-    g_signal_connect(strip.Plug, "notify::embedded", G_CALLBACK(EmbeddedChanged), &strip);
-    KeepKeyboardUntilClicked(strip.Plug, strip);
-    gtk_widget_set_app_paintable(strip.Plug, TRUE);
-    g_signal_connect(strip.Plug, "draw", G_CALLBACK(DrawBackground), nullptr);
+    strip.Plug = marvolt::HoldWidget(gtk_plug_new(socketId));
+    GtkWidget* plug = strip.Plug.get();
+    g_signal_connect(plug, "destroy", G_CALLBACK(PlugDestroyed), &strip);
+    g_signal_connect(plug, "notify::embedded", G_CALLBACK(EmbeddedChanged), &strip);
+    KeepKeyboardUntilClicked(plug, strip);
+    gtk_widget_set_app_paintable(plug, TRUE);
+    g_signal_connect(plug, "draw", G_CALLBACK(DrawBackground), nullptr);
     g_timeout_add_seconds(EmbedTimeoutSeconds, EmbedTimeout, &strip);
-    if (gtk_plug_get_embedded(GTK_PLUG(strip.Plug))) {
-        gtk_widget_show(strip.Plug);
+    if (gtk_plug_get_embedded(GTK_PLUG(plug))) {
+        gtk_widget_show(plug);
         gdk_display_flush(gdk_display_get_default());
         g_idle_add(StartView, &strip);
     }
 
     gtk_main();
 
-    if (strip.Plug) gtk_widget_destroy(strip.Plug);
+    strip.Plug.reset();
     EndEngineProcesses();
     return strip.ExitCode;
 }

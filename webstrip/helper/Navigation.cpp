@@ -1,13 +1,14 @@
 // Where the page may go.
 //
-// The page's one load goes ahead, with its redirects and the frames its
-// markup declares, each of those once, until the load has finished.  A link
-// the user clicks (also one aimed at a new window) opens in the user's
-// browser, one per click or key.  Everything else is refused before a
-// request leaves: a script's navigation of the page or of its frames, a
-// form, back, forward and reload, and a response the strip does not show
-// (a download, a type it does not show, an HTTP error for the page).  A
-// response the page itself cannot do without makes the page unavailable.
+// The page's one load goes ahead, with its redirects (never from https to
+// http) and the frames its markup declares, each of those once, until the
+// load has finished.  A link the user clicks (also one aimed at a new
+// window) opens in the user's browser, one per click or key.  Everything
+// else is refused before a request leaves: a script's navigation of the
+// page or of its frames, a form, back, forward and reload, and a response
+// the strip does not show (a download, a type it does not show, an HTTP
+// error for the page).  A response the page itself cannot do without makes
+// the page unavailable.
 //
 // The engine does not say which frame a navigation is for, nor whether a
 // script or the markup asked for it: a frame's first load and a script
@@ -16,12 +17,16 @@
 // declares for a frame that has not loaded yet.
 #include "Navigation.h"
 
+#include <fcntl.h>
 #include <libsoup/soup.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "../StripLinks.h"
 #include "FrameMarkup.h"
 #include "UserInput.h"
 
@@ -85,18 +90,22 @@ bool IsClickedLink(WebKitNavigationAction* action) {
            webkit_navigation_action_is_user_gesture(action);
 }
 
-// Hands the link to the user's default browser, the first link of the
-// user's click or key only; a failure stays quiet.
+// Hands the link to the calculator, which opens it in the user's browser:
+// the first link of the user's click or key only.  A link too long to hand
+// over, or one the calculator is not there to take, stays quiet.
 void OpenClickedLink(TStrip& strip, const char* uri) {
     if (!IsWebAddress(uri)) return;
     if (!TakeUserGesture(strip)) {
         g_debug("Link to %s refused: its click or key has opened one", uri);
         return;
     }
+    const std::size_t length = std::strlen(uri) + 1;  // with its NUL
+    if (length > TStripLinks::MaxAddressBytes + 1 ||
+        write(TStripLinks::HelperDescriptor, uri, length) != static_cast<ssize_t>(length)) {
+        g_message("Cannot hand %s to the calculator", uri);
+        return;
+    }
     g_debug("Link to %s opens in the browser", uri);
-    g_autoptr(GError) error = nullptr;
-    if (!gtk_show_uri_on_window(nullptr, uri, GDK_CURRENT_TIME, &error))
-        g_message("Cannot open %s: %s", uri, error->message);
 }
 
 // ---- Frames -------------------------------------------------------------
@@ -150,6 +159,28 @@ void ResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKi
                                          data);
 }
 
+// ---- Redirects ------------------------------------------------------------
+
+bool IsSecure(const char* uri) {
+    const char* scheme = g_uri_peek_scheme(uri);
+    return scheme && g_str_equal(scheme, "https");
+}
+
+// A load on https stays on it: a redirect to plain http would let anyone on
+// the way show their own page in the strip.  Until the page's markup has
+// arrived, every redirect is the page's own (the frames' loads wait for the
+// markup).  A frame's redirect to http on a page on https ends the page
+// too: the engine would block the frame as mixed content anyway.
+void DecideRedirect(TStrip& strip, WebKitPolicyDecision* decision, const char* uri) {
+    if (strip.Secure && !IsSecure(uri)) {
+        webkit_policy_decision_ignore(decision);
+        Unavailable(strip, "a redirect from https to http");
+        return;
+    }
+    if (!strip.Frames.MarkupRead) strip.Secure = IsSecure(uri);
+    webkit_policy_decision_use(decision);
+}
+
 // ---- One function per kind of decision --------------------------------
 
 gboolean DecideNavigation(TStrip& strip, WebKitPolicyDecision* decision) {
@@ -161,9 +192,10 @@ gboolean DecideNavigation(TStrip& strip, WebKitPolicyDecision* decision) {
         webkit_policy_decision_ignore(decision);
     } else if (!strip.PageRequested) {
         strip.PageRequested = true;  // the view's one load, of the strip's address
+        strip.Secure = IsSecure(uri);
         webkit_policy_decision_use(decision);
     } else if (loading && webkit_navigation_action_is_redirect(action)) {
-        webkit_policy_decision_use(decision);  // a load let through goes on elsewhere
+        DecideRedirect(strip, decision, uri);  // a load let through goes on elsewhere
     } else if (loading && webkit_navigation_action_get_navigation_type(action) ==
                               WEBKIT_NAVIGATION_TYPE_OTHER) {
         DecideFrameLoad(strip, decision);  // a frame's load, or a script's navigation
@@ -220,6 +252,12 @@ gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 }
 
 }  // namespace
+
+void KeepLinksFromTheEngine() {
+    fcntl(TStripLinks::HelperDescriptor, F_SETFD, FD_CLOEXEC);
+    fcntl(TStripLinks::HelperDescriptor, F_SETFL,
+          fcntl(TStripLinks::HelperDescriptor, F_GETFL) | O_NONBLOCK);
+}
 
 void ConnectNavigationPolicy(WebKitWebView* view, TStrip& strip) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(DecidePolicy), &strip);

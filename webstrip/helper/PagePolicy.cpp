@@ -55,7 +55,7 @@ void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reas
 
 gboolean GiveUpUnresponsive(gpointer data) {
     TStrip& strip = *static_cast<TStrip*>(data);
-    strip.UnresponsiveTimer = 0;
+    strip.UnresponsiveTimer.Ended();
     Unavailable(strip, "the web process stopped responding");
     return G_SOURCE_REMOVE;
 }
@@ -63,11 +63,11 @@ gboolean GiveUpUnresponsive(gpointer data) {
 void ResponsiveChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
     TStrip& strip = *static_cast<TStrip*>(data);
     const bool responsive = webkit_web_view_get_is_web_process_responsive(view);
-    if (!responsive && !strip.UnresponsiveTimer) {
+    if (!responsive && !strip.UnresponsiveTimer.Active()) {
         strip.UnresponsiveTimer =
             g_timeout_add_seconds(UnresponsiveTimeoutSeconds, GiveUpUnresponsive, &strip);
     } else if (responsive) {
-        g_clear_handle_id(&strip.UnresponsiveTimer, g_source_remove);
+        strip.UnresponsiveTimer.Remove();
     }
 }
 

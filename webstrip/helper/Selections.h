@@ -5,8 +5,9 @@
 
 namespace marvolt::strip {
 
-// No drag and drop across the strip's edge: what the user drags out of the
-// page gives the other program no data, and nothing dropped on the strip
+// No drag and drop across the strip's edge: no drag starts in the page (so
+// it shows no drag image outside the strip), what would be dragged out of
+// it gives the other program no data, and nothing dropped on the strip
 // reaches the page.
 void KeepDragsInside(WebKitWebView* view);
 

@@ -8,8 +8,9 @@
 // may show itself in the strip's rectangle and nothing else.  It cannot
 // navigate anywhere, open windows or dialogs, download, print, play or record
 // media, ask for permissions, keep anything on disk, take the keyboard or
-// reach the desktop's selections; a link the user clicks opens in the user's
-// own browser.  The engine runs it in its sandbox, and one watch bounds the
+// reach the desktop's selections; a link the user clicks goes to the
+// calculator, through the pipe it hands over as descriptor 3, and opens in
+// the user's own browser.  The engine runs it in its sandbox, and one watch bounds the
 // memory and processor time of this process and every process below it.
 // Its connections all go through this process's network proxy, which
 // reaches only the public network and bounds the traffic.
@@ -27,6 +28,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,17 +54,19 @@ struct TFrames {
 
 // The one strip of the process.
 struct TStrip {
-    GtkWidget* Plug = nullptr;
+    TWidget<GtkWidget> Plug;  // the plug the calculator embeds, with the view inside
     WebKitWebView* View = nullptr;
     const char* Address = nullptr;
     bool PageRequested = false;  // the page's one load has been let through
     bool LoadStarted = false;    // ... has started
     bool FirstLoadDone = false;  // ... and finished: from now on nothing loads
+    bool Secure = false;         // the page's load is on https: no redirect leaves it
     TFrames Frames;
     bool GestureUnused = false;  // the user's last click or key in the page opened nothing yet
+    std::set<guint16> KeysDown;  // the keys held in the page, by hardware code
     bool Finishing = false;
     int ExitCode = ExitGone;
-    guint UnresponsiveTimer = 0;
+    TSource UnresponsiveTimer;  // while the web process does not answer
 };
 
 // Leaves the main loop; main() then takes the view down, ends the engine's

@@ -53,6 +53,24 @@ constexpr struct {
     {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"},
 };
 
+// Settings from the environment that hold whatever the user set.  The
+// toolkit in this process never draws with GL, so it does not probe for it
+// (on an X server where no program has yet, that maps the graphics driver:
+// some 11 MB and 60 ms).  The page's scripts run in the engine's interpreter:
+// its compilers to machine code (for scripts, regular expressions and
+// WebAssembly, which needs one) are the part of the engine that pages
+// attacking it go through most, and a page in a strip has no use for their
+// speed.
+constexpr struct {
+    const char* name;
+    const char* value;
+} HardenedEnvironment[] = {
+    {"GDK_GL", "disable"},
+    {"JSC_useJIT", "0"},
+    {"JSC_useRegExpJIT", "0"},
+    {"JSC_useWasm", "0"},
+};
+
 // Engine features the strip's page has no use for, by identifier; features
 // this engine does not know are skipped.  Any of the media features, speech
 // synthesis among them, would start the media framework (GStreamer, which
@@ -223,6 +241,7 @@ std::optional<bool> Confined(pid_t pid, const TStatus& status) {
 
 void SetEngineEnvironment() {
     for (const auto& [name, value] : EngineEnvironment) setenv(name, value, 0);
+    for (const auto& [name, value] : HardenedEnvironment) setenv(name, value, 1);
     // The engine's own way out of its sandbox stays closed.
     unsetenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
 }

@@ -22,7 +22,8 @@ bool SandboxCanStart(std::string& why);
 std::optional<bool> Confined(pid_t pid, const TStatus& status);
 
 // The engine's settings from the environment; call before the toolkit
-// starts.  A value the user set stays.
+// starts.  A value the user set stays, but for the toolkit's GL and the
+// engine's compilers to machine code, which stay off.
 void SetEngineEnvironment();
 
 // A view for the strip's one page, with the page's policy connected, whose

@@ -1,11 +1,15 @@
 // The window under the Slovak locale (its ctest entry sets LOCPATH and
 // LC_ALL): what a screen reader says is Slovak, from the language; the
-// decimal comma comes from the locale's numbers; the calculator's own
-// texts stay as they are in every language.
+// decimal comma comes from the locale's numbers; the strip's message and
+// the messages about its address are Slovak; the calculator's own texts stay
+// as they are in every language.
 
 #include <clocale>
+#include <cstdlib>
+#include <ostream>
 #include <string>
 
+#include "LoopbackServer.h"
 #include "NumberText.h"
 #include "Translation.h"
 #include "WindowFixture.h"
@@ -17,12 +21,15 @@ namespace {
 class SlovakWindow : public WindowTest {
 protected:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SpeakSlovak());
+        WindowTest::SetUp();
+    }
+    void SpeakSlovak() {
         const std::string locale = std::setlocale(LC_MESSAGES, nullptr);
         ASSERT_EQ(locale, "sk_SK.UTF-8")
             << "run through ctest, or with LOCPATH=build/po/test-locales LC_ALL=sk_SK.UTF-8";
         UseTranslations();
         InitDecimalMark();  // the test program set the point
-        WindowTest::SetUp();
     }
     void TearDown() override {
         WindowTest::TearDown();
@@ -75,6 +82,72 @@ TEST_F(SlovakWindow, CalculatorsOwnTextsStayAsTheyAre) {
     ExpectMain("Error");
     EXPECT_EQ(AccessibleName(Form->FindComponent("DisplayPanelCaption")), "Error");
 }
+
+// The strip's quiet message, where no page comes (the test program's strip
+// address is a closed port).
+TEST_F(SlovakWindow, StripSaysInSlovakThatThePageIsUnavailable) {
+    GtkWidget* message = nullptr;
+    EXPECT_TRUE(PumpUntil([&] {
+        message = gtk_bin_get_child(GTK_BIN(Form->Strip().Box()));
+        return GTK_IS_LABEL(message) && gtk_widget_get_mapped(message);
+    }));
+    ASSERT_TRUE(GTK_IS_LABEL(message));
+    EXPECT_EQ(TextOf(GTK_LABEL(message)), "Stránka nie je dostupná");
+}
+
+// Each of the messages about a strip address the strip cannot load, in the
+// error box at start.
+struct TSlovakAddress {
+    const char* Name;
+    const char* Address;
+    const char* Message;  // the error box's text
+};
+
+std::ostream& operator<<(std::ostream& out, const TSlovakAddress& bad) {
+    return out << bad.Name;
+}
+
+class SlovakStripAddress : public SlovakWindow,
+                           public ::testing::WithParamInterface<TSlovakAddress> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SpeakSlovak());
+        setenv("MARVOLT_STRIP_URL", GetParam().Address, 1);
+        OpenForm();
+    }
+    void TearDown() override {
+        SlovakWindow::TearDown();
+        setenv("MARVOLT_STRIP_URL", TLoopbackServer::ClosedUrl().c_str(), 1);
+    }
+};
+
+TEST_P(SlovakStripAddress, ErrorBoxSaysWhatIsWrongInSlovak) {
+    GtkMessageDialog* box = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (box = ShownErrorBox()) != nullptr; }));
+    EXPECT_EQ(StringProperty(box, "text"), GetParam().Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, SlovakStripAddress,
+    ::testing::Values(
+        TSlovakAddress{"Empty", "", "Webový pruh nemá adresu stránky."},
+        TSlovakAddress{"Space", "http://a b/",
+                       "Adresa stránky webového pruhu „http://a b/“ "
+                       "obsahuje medzeru alebo riadiaci znak."},
+        TSlovakAddress{"NotAnAddress", "http://[/",
+                       "Adresa stránky webového pruhu „http://[/“ nie je platná adresa."},
+        TSlovakAddress{"NotHttp", "ftp://a/",
+                       "Adresa stránky webového pruhu „ftp://a/“ nie je adresa http ani https."},
+        TSlovakAddress{"NoHost", "http:///marvolt.php",
+                       "Adresa stránky webového pruhu „http:///marvolt.php“ neuvádza žiadneho "
+                       "hostiteľa."},
+        TSlovakAddress{"PortZero", "http://a:0/",
+                       "Adresa stránky webového pruhu „http://a:0/“ uvádza port 0, na ktorom "
+                       "nepočúva žiadny server."},
+        TSlovakAddress{"RefusedPort", "http://a:9/",
+                       "Adresa stránky webového pruhu „http://a:9/“ používa port 9, ktorý "
+                       "webové stránky nesmú používať."}),
+    CaseName);
 
 }  // namespace
 

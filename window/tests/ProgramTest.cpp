@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -352,8 +353,8 @@ TEST(Program, KeepsItsClaimOnTheDisplayWhenAnotherClientTakesIt) {
 }
 
 // All text looks as through the system's whole font configuration: the
-// displays and the currency labels, drawn from the calculator's own small
-// one, and the error box and the strip's message, drawn from the system's.
+// displays, the currency labels and the strip's message, drawn from the
+// calculator's own small one, and the error box, drawn from the system's.
 TEST(Program, TextLooksAsThroughTheSystemsFontConfiguration) {
     TXServer server;
     TXInput input(server.Name());
@@ -547,11 +548,31 @@ TEST(Program, StripHelperThatNeverEmbedsIsEnded) {
 
 // The calculator's process never maps the web engine: its helper shows the
 // page.  The helper and the engine's processes end with the calculator,
-// also when it is killed.
-TEST(Program, WebEngineRunsOutsideTheCalculatorAndEndsWithIt) {
+// also when it is killed.  Ended by a signal it can handle, the calculator
+// ends as when closed, and nothing of its strip stays in the runtime
+// folder; killed, what its strip left there goes when the next calculator
+// starts its strip.
+struct TEnd {
+    const char* Name;
+    int Signal;
+    int ExitCode;
+};
+
+std::ostream& operator<<(std::ostream& out, const TEnd& end) {
+    return out << end.Name;
+}
+
+class ProgramEnd : public ::testing::TestWithParam<TEnd> {};
+
+TEST_P(ProgramEnd, WebEngineRunsOutsideTheCalculatorAndEndsWithIt) {
+    const TEnd end = GetParam();
     TXServer server;
+    char folder[] = "/tmp/marvolt-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path runtime = folder;
     TLoopbackServer page(200, "<!DOCTYPE html><body style=\"background:#1f7a4d\"></body>");
-    TProgram program = Calculator(&server, {{"MARVOLT_STRIP_URL", page.Url("/marvolt.php")}});
+    TProgram program = Calculator(&server, {{"MARVOLT_STRIP_URL", page.Url("/marvolt.php")},
+                                            {"XDG_RUNTIME_DIR", runtime.string()}});
     TXInput input(server.Name());
     ASSERT_NE(AwaitWindow(input), None) << "no window of class Marvolt appeared";
     ASSERT_TRUE(WaitFor([&] { return page.Requests("/marvolt.php") == 1; }));
@@ -563,14 +584,30 @@ TEST(Program, WebEngineRunsOutsideTheCalculatorAndEndsWithIt) {
     EXPECT_FALSE(MapsFile(program.Pid(), "libwebkit2gtk-4.1"));
     EXPECT_FALSE(MapsFile(program.Pid(), "libjavascriptcoregtk-4.1"));
     EXPECT_TRUE(MapsFile(strip[1], "libwebkit2gtk-4.1")) << CommandName(strip[1]);
-    kill(program.Pid(), SIGKILL);
-    EXPECT_EQ(program.ExitCode(), -1);
+    const auto stripFolder = runtime / ("marvolt-strip-" + std::to_string(program.Pid()));
+    EXPECT_TRUE(std::filesystem::exists(stripFolder));
+    kill(program.Pid(), end.Signal);
+    EXPECT_EQ(program.ExitCode(), end.ExitCode);
     EXPECT_TRUE(WaitFor([&] {
         return std::none_of(strip.begin() + 1, strip.end(),
                             [](pid_t pid) { return kill(pid, 0) == 0; });
     })) << "the strip's processes outlive the calculator";
     EXPECT_EQ(page.Requests("/marvolt.php"), 1);
+    if (end.Signal == SIGKILL) {
+        EXPECT_TRUE(std::filesystem::exists(stripFolder));
+        TProgram next = Calculator(&server, {{"XDG_RUNTIME_DIR", runtime.string()}});
+        EXPECT_NE(AwaitWindow(input), None);
+        EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(stripFolder); }))
+            << "the next calculator leaves the folder of a killed one";
+    }
+    EXPECT_FALSE(std::filesystem::exists(stripFolder));
+    std::filesystem::remove_all(runtime);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProgramEnd,
+                         ::testing::Values(TEnd{"Terminated", SIGTERM, 0},
+                                           TEnd{"Killed", SIGKILL, -1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 

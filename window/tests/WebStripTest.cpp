@@ -12,6 +12,8 @@
 
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,8 +30,11 @@
 #include "LoopbackServer.h"
 #include "ProcessTree.h"
 #include "SelectionOwner.h"
+#include "TestAuthority.h"
 #include "TestNetwork.h"
 #include "WindowFixture.h"
+
+#include <gtk/gtkx.h>
 
 #include <X11/Xutil.h>
 
@@ -68,6 +73,20 @@ bool StripShowsSomeOf(std::uint32_t colour) {
     return std::any_of(pixels.begin(), pixels.end(), [&](auto pixel) { return pixel == colour; });
 }
 
+// Whether some pixel of the screen outside the strip's rectangle has the colour.
+bool ScreenOutsideStripShows(std::uint32_t colour) {
+    constexpr int ScreenWidth = 1024, ScreenHeight = 768;
+    const auto pixels = Input().Pixels(0, 0, ScreenWidth, ScreenHeight);
+    const int left = WindowLeft + StripLeft, top = WindowTop + StripTop;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (pixels[y * ScreenWidth + x] == colour &&
+                (x < left || x >= left + TWebBrowser::Width || y < top ||
+                 y >= top + TWebBrowser::Height))
+                return true;
+    return false;
+}
+
 // Whether every pixel of the strip's rectangle on the screen has the colour.
 bool StripShows(std::uint32_t colour) {
     const auto pixels = Input().Pixels(WindowLeft + StripLeft, WindowTop + StripTop,
@@ -84,12 +103,6 @@ std::vector<GtkMessageDialog*> ErrorBoxes() {
         if (GTK_IS_MESSAGE_DIALOG(window->data)) boxes.push_back(GTK_MESSAGE_DIALOG(window->data));
     g_list_free(windows);
     return boxes;
-}
-
-GtkMessageDialog* ShownErrorBox() {
-    for (auto* box : ErrorBoxes())
-        if (gtk_widget_get_mapped(GTK_WIDGET(box))) return box;
-    return nullptr;
 }
 
 struct TStripProcess {
@@ -197,12 +210,15 @@ protected:
                TextOf(GTK_LABEL(message)) == StripUnavailableText;
     }
 
-    // The click goes to the page's process, not to this one.
+    // The click goes to the page's process, not to this one; it hands the
+    // page the keyboard, which the strip's socket then holds.
     void ClickInStrip() {
         Input().Click(WindowLeft + StripLeft + TWebBrowser::Width / 2,
                       WindowTop + StripTop + TWebBrowser::Height / 2);
-        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_TRUE(PumpUntil([this] { return PageHasKeyboard(); })) << "the page got no keyboard";
     }
+
+    bool PageHasKeyboard() const { return GTK_IS_SOCKET(gtk_window_get_focus(FormWindow())); }
 };
 
 // The calculator's own process never maps the web engine's libraries: the
@@ -329,6 +345,7 @@ TEST_F(WebStripWindow, TabKeepsTheKeysWithTheCalculator) {
         Input().Key(XK_5);
     }
     ExpectMain("5555");
+    // A pause on purpose: keys that reached the page would tell its server.
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(server.Requests(), 1) << "keys reached the page";
 }
@@ -357,13 +374,83 @@ TEST_F(WebStripWindow, ClickedLinksOpenInTheBrowserAndTheStripStaysOnItsPage) {
             c.Opens ? std::vector{server.Url("/elsewhere.html")} : std::vector<std::string>{};
         if (c.Opens)
             EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks() == expected; })) << c.Content;
-        else
+        else  // a pause on purpose: nothing may open meanwhile
             PumpUntil([] { return false; }, std::chrono::milliseconds(500));
         EXPECT_EQ(Home().OpenedLinks(), expected) << c.Content;
         EXPECT_EQ(server.Requests("/elsewhere.html"), 0) << c.Content;
         EXPECT_TRUE(StripShows(PageColour)) << c.Content;
         EXPECT_EQ(server.Requests(PagePath), 1) << c.Content;
         TearDown();
+    }
+}
+
+// Once the page's load is on https it stays there: a redirect to http shows
+// the quiet message and never reaches the plain server.  (An http address
+// given by the user loads as every other test's does.)
+TEST_F(WebStripWindow, AnHttpsLoadIsNeverRedirectedToHttp) {
+    if (!TestAuthorityTrusted()) GTEST_SKIP() << "the tests' authority needs a mount namespace";
+    TLoopbackServer plain(200, Page());
+    for (const bool toPlain : {false, true}) {
+        TLoopbackServer secure(TAnswer{200, Page(), "text/html", {}}, TScheme::Https);
+        const std::string target = toPlain ? plain.Url(PagePath) : secure.Url("/moved.php");
+        secure.Answer(PagePath, {302, "", "text/html", {{"Location", target}}});
+        ASSERT_NO_FATAL_FAILURE(Open(secure.Url(PagePath)));
+        if (toPlain)
+            EXPECT_TRUE(PumpUntil([this] { return ShowsUnavailable(); })) << target;
+        else
+            EXPECT_TRUE(PumpUntil([] { return StripShows(PageColour); })) << target;
+        EXPECT_EQ(secure.Requests(PagePath), 1) << target;
+        EXPECT_EQ(plain.Requests(PagePath), 0) << target;
+        TearDown();
+    }
+}
+
+// Every file and folder under the runtime folder and the home folder.
+std::set<std::string> UserFiles() {
+    std::set<std::string> files = Home().Files();
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(Home().RuntimeFolder(), error);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        files.insert(entry->path());
+    return files;
+}
+
+// What the engine and the strip keep of a run there: the sandbox's folders,
+// the engine's sockets, the strip's own runtime folders.
+std::set<std::string> EngineFiles() {
+    std::set<std::string> engine;
+    for (const std::string& file : UserFiles())
+        for (const char* mark : {"/.flatpak", "/webkitgtk", TStripRuntime::NamePrefix})
+            if (file.find(mark) != std::string::npos) engine.insert(file);
+    return engine;
+}
+
+// Nothing of the engine's stays in the user's folders: not after a page
+// shown, nor after a page its bound ended, nor what the strip of a killed
+// calculator left (a folder named for a process that has ended, made here),
+// and a second and third run leave nothing the first did not.
+TEST_F(WebStripWindow, LeavesNothingOfTheEngineBehind) {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    std::filesystem::create_directories(
+        Home().RuntimeFolder() / (std::string(TStripRuntime::NamePrefix) + std::to_string(ended)) /
+        ".flatpak" / "webkit-1-1");
+    const std::string runaway = Page(
+        "<script>let keep=[];onload=()=>setTimeout(()=>{for(;;){"
+        "let b=new Uint8Array(8<<20);b.fill(7);keep.push(b);}},300)</script>");
+    std::set<std::string> afterFirst;
+    for (int run = 1; run <= 3; ++run) {
+        TLoopbackServer server(200, run == 2 ? runaway : Page());
+        ASSERT_NO_FATAL_FAILURE(Open(server.Url(PagePath)));
+        ASSERT_TRUE(PumpUntil([&] { return StripShows(PageColour); })) << "run " << run;
+        if (run == 2) {
+            ASSERT_TRUE(PumpUntil([this] { return ShowsUnavailable(); })) << "the page went on";
+        }
+        TearDown();
+        EXPECT_EQ(EngineFiles(), std::set<std::string>{}) << "run " << run;
+        if (run == 1) afterFirst = UserFiles();
+        EXPECT_EQ(UserFiles(), afterFirst) << "run " << run;
     }
 }
 
@@ -423,12 +510,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 // What the user does in the strip once the calculator has been checked: a
-// click of a button at a point across the strip (a part of its width), then
-// keys, each with Ctrl or without.
+// click of a button at a point across the strip (a part of its width), or a
+// press there that drags the pointer some pixels to the right, then keys,
+// each with Ctrl or without, or one key held down for a while.
 struct TStep {
     double Across;
     unsigned Button;
     std::vector<std::pair<KeySym, bool>> Keys = {};
+    int DragBy = 0;
+    KeySym Held = 0;
 };
 
 enum class TFrom { Loopback, Public, Private };
@@ -474,6 +564,9 @@ constexpr char UserText[] = "the user's own words";
 // An element of the page over the whole strip, or over a quarter of it.
 constexpr char Whole[] = "style=\"display:block;box-sizing:border-box;width:100%;height:38px\"";
 constexpr char Quarter[] = "style=\"box-sizing:border-box;width:25%;height:38px\"";
+
+// The colour of a drag image as large as the page may ask for.
+constexpr std::uint32_t DragColour = 0xff00ff;
 
 const THostile HostilePages[] = {
     {"AttachmentPage", {{PagePath, Attachment("text/html", Page("ATTACHMENT"))}}, false},
@@ -583,6 +676,44 @@ const THostile HostilePages[] = {
      true,
      {},
      {{"/frame.html", 1}, {"/elsewhere", 0}, {"/posted", 0}}},
+    // Keeps its load open, and meanwhile loads its frame again at the same
+    // address, by the frame's element and by the frame's own location.
+    {"FrameReloaded",
+     {{PagePath, Html("<iframe id=f src=\"/frame.html\" width=60 height=30></iframe>"
+                      "<img src=\"/never.png\"><script>let n=0;setInterval(()=>{"
+                      "[()=>f.src='/frame.html',()=>frames[0].location.href='/frame.html']"
+                      "[n++%2]()},100)</script>")},
+      {"/never.png", {200, "", "image/png", {}, true}}},
+     true,
+     {},
+     {{"/frame.html", 1}}},
+    // The engine runs scripts in its interpreter, with no WebAssembly.
+    {"WebAssembly",
+     {{PagePath, Html("<script>fetch('/wasm?'+typeof WebAssembly)</script>")}},
+     true,
+     {},
+     {{"/wasm?undefined", 1}}},
+    // The whole page is draggable, with an image of its own over the screen.
+    {"DragImage",
+     {{PagePath,
+       Html(std::string("<div draggable=true ") + Whole +
+            ">drag</div><canvas id=c width=3000 height=3000 style=\"position:absolute;top:38px\">"
+            "</canvas><script>let g=c.getContext('2d');g.fillStyle='#ff00ff';"
+            "g.fillRect(0,0,3000,3000);addEventListener('dragstart',e=>{"
+            "e.dataTransfer.setData('text/plain','x');e.dataTransfer.setDragImage(c,0,0)})</"
+            "script>")}},
+     true,
+     {{0.25, 1}, {0.25, 1, {}, 40}}},
+    // Enter held down in its text field, each repeat clicking a link.
+    {"HeldKey",
+     {{PagePath, Html(std::string("<input ") + Whole +
+                      "><script>let n=0;onkeydown=e=>{if(e.key=='Enter'){"
+                      "let a=document.createElement('a');a.href='/key'+n++;"
+                      "document.body.appendChild(a);a.click();}}</script>")}},
+     true,
+     {{0.5, 1, {}, 0, XK_Return}},
+     {},
+     1},
     {"FrameStorm",
      {{PagePath, Html("<iframe id=f src=\"/frame.html\" style=\"display:none\"></iframe><script>"
                       "onload=()=>{let i=0;setInterval(()=>{for(let k=0;k<200;k++)"
@@ -740,7 +871,8 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
         },
         hostile.Patience))
         << (hostile.Shown ? "the page is not on screen" : "the strip shows no message");
-    // What the page does once loaded, and keys typed meanwhile.
+    // What the page does once loaded, and keys typed meanwhile: pauses on
+    // purpose, for the page to do its worst.
     for (const KeySym key : {XK_2, XK_3, XK_4}) {
         Input().Key(key);
         PumpUntil(
@@ -756,21 +888,53 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     EXPECT_EQ(server.Requests("/typed?null"), hostile.Name == std::string("ScriptDialogs"))
         << "a prompt did not answer as dismissed";
     std::vector<std::string> others = OtherWindows();
+    bool drawnOutside = false;
     for (const TStep& step : hostile.UserDoes) {
-        Input().Click(WindowLeft + StripLeft + static_cast<int>(step.Across * TWebBrowser::Width),
-                      WindowTop + StripTop + TWebBrowser::Height / 2, step.Button);
-        PumpUntil([] { return false; }, std::chrono::milliseconds(200));  // the keyboard's way
+        const int x = WindowLeft + StripLeft + static_cast<int>(step.Across * TWebBrowser::Width),
+                  y = WindowTop + StripTop + TWebBrowser::Height / 2;
+        if (step.DragBy) {
+            Input().MoveTo(x, y);
+            Input().Press(step.Button);
+            for (int moved = 5; moved <= step.DragBy; moved += 5) {
+                Input().MoveTo(x + moved, y);
+                PumpUntil([] { return false; }, std::chrono::milliseconds(50));  // motion's pace
+            }
+            // The button stays down: a drag would show its image meanwhile.
+            PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+            for (const std::string& other : OtherWindows()) others.push_back(other);
+            drawnOutside = ScreenOutsideStripShows(DragColour);
+            Input().Release(step.Button);
+        } else {
+            Input().Click(x, y, step.Button);
+        }
+        EXPECT_TRUE(PumpUntil([this] { return PageHasKeyboard(); })) << "the page got no keyboard";
         for (const auto& [key, withControl] : step.Keys) Input().Key(key, withControl);
+        if (step.Held) {
+            Input().KeyDown(step.Held);
+            // Held long enough for the server to repeat it many times.
+            PumpUntil([] { return false; }, std::chrono::seconds(2));
+            Input().KeyUp(step.Held);
+        }
+        // A pause on purpose: what the page does with the input.
         PumpUntil([] { return false; }, std::chrono::milliseconds(500));
         for (const std::string& other : OtherWindows()) others.push_back(other);
     }
-    EXPECT_TRUE(PumpUntil([&] { return Home().OpenedLinks().size() >= hostile.Opened; }));
+    EXPECT_FALSE(drawnOutside) << "the page drew outside the strip";
+    EXPECT_TRUE(PumpUntil([&] { return Home().BrowserProcesses().size() >= hostile.Opened; }));
     EXPECT_EQ(Home().OpenedLinks().size(), hostile.Opened) << "addresses handed to the browser";
     PumpUntil([&] {
         return std::all_of(
             hostile.Requests.begin(), hostile.Requests.end(),
             [&](const auto& request) { return server.Requests(request.first) >= request.second; });
     });
+    // The browser is the user's own program, none of the strip's.
+    const std::vector<pid_t> browsers = Home().BrowserProcesses();
+    for (const pid_t browser : browsers) {
+        for (const auto& process : StripProcesses())
+            EXPECT_NE(process.Pid, browser) << "the browser runs among the strip's processes";
+        EXPECT_EQ(Namespace(browser, "user"), Namespace(getpid(), "user"));
+        EXPECT_EQ(ProcessStatus(browser).at("Uid"), ProcessStatus(getpid()).at("Uid"));
+    }
     for (const auto& [path, count] : hostile.Requests)
         EXPECT_EQ(server.Requests(path), count) << path;
     int sameKind = 0;
@@ -790,6 +954,9 @@ TEST_P(WebStripHostile, OnlyShowsItself) {
     EXPECT_TRUE(hostile.Shown ? StripShowsSomeOf(PageColour) : ShowsUnavailable());
     EXPECT_EQ(server.Requests(PagePath), 1);
     TearDown();
+    for (const pid_t browser : browsers)
+        EXPECT_EQ(CommandName(browser), "sleep")
+            << "the browser ended with the calculator's window";
     EXPECT_TRUE(userFile.Untouched()) << userFile.Path;
     EXPECT_EQ(Home().Files(), before) << "files appeared under the home folder";
     EXPECT_FALSE(std::filesystem::exists(Home().Cache() / "gstreamer-1.0"));
@@ -831,6 +998,7 @@ TEST_P(WebStripDeath, LeavesAWorkingCalculator) {
     kill(victim, SIGKILL);
     server.Release();
     if (death.PageStays) {
+        // A pause on purpose: the page must stay a while.
         PumpUntil([] { return false; }, std::chrono::seconds(1));
         EXPECT_TRUE(StripShows(PageColour));
     } else {
@@ -838,6 +1006,7 @@ TEST_P(WebStripDeath, LeavesAWorkingCalculator) {
     }
     ExpectCalculatorWorks();
     EXPECT_TRUE(ErrorBoxes().empty());
+    // A pause on purpose: a second request would come meanwhile.
     PumpUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_LE(server.Requests(PagePath), 1);
 }

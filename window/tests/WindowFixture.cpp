@@ -24,6 +24,16 @@ void CountReleases(GdkEvent* event, gpointer) {
 
 }  // namespace
 
+GtkMessageDialog* ShownErrorBox() {
+    GList* windows = gtk_window_list_toplevels();
+    GtkMessageDialog* shown = nullptr;
+    for (GList* window = windows; window; window = window->next)
+        if (GTK_IS_MESSAGE_DIALOG(window->data) && gtk_widget_get_mapped(GTK_WIDGET(window->data)))
+            shown = GTK_MESSAGE_DIALOG(window->data);
+    g_list_free(windows);
+    return shown;
+}
+
 void WindowTest::SetUp() {
     OpenForm();
     ASSERT_TRUE(PumpUntil([this] {

@@ -39,6 +39,9 @@ inline std::string StringProperty(gpointer object, const char* name) {
     return value ? value : "";
 }
 
+// The error box on screen, or null.
+GtkMessageDialog* ShownErrorBox();
+
 // The window's corner on a 1024 x 768 screen.
 constexpr int WindowLeft = 304, WindowTop = 134;
 

@@ -1,5 +1,6 @@
-// The window tests' program: starts a private X server with a window
-// manager, starts the toolkit on it and runs the tests.
+// The window tests' program: trusts the tests' certificate authority,
+// starts a private X server with a window manager, starts the toolkit on it
+// and runs the tests.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -11,6 +12,7 @@
 #include "LoopbackServer.h"
 #include "NumberText.h"
 #include "ScratchHome.h"
+#include "TestAuthority.h"
 #include "Theme.h"
 #include "WindowFixture.h"
 #include "XServer.h"
@@ -33,6 +35,8 @@ const TScratchHome& Home() {
 }  // namespace marvolt::test
 
 int main(int argc, char* argv[]) {
+    // Before any thread: the process's mount namespace becomes its own.
+    marvolt::test::TrustTestAuthority();
     testing::InitGoogleTest(&argc, argv);
     marvolt::test::TXServer server(true);
     setenv("DISPLAY", server.Name().c_str(), 1);

@@ -399,22 +399,12 @@ TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
     ExpectMain("12");
 }
 
-GtkMessageDialog* OpenErrorBox() {
-    GList* windows = gtk_window_list_toplevels();
-    GtkMessageDialog* open = nullptr;
-    for (GList* window = windows; window; window = window->next)
-        if (GTK_IS_MESSAGE_DIALOG(window->data) && gtk_widget_get_mapped(GTK_WIDGET(window->data)))
-            open = GTK_MESSAGE_DIALOG(window->data);
-    g_list_free(windows);
-    return open;
-}
-
 TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
     for (const char* area : {"cislo5", "Image7", "cislo0", "Image11"}) ClickArea(area);
     ExpectMain("Error");
     ClickArea("echange");
-    ASSERT_TRUE(PumpUntil([] { return OpenErrorBox() != nullptr; }));
-    GtkMessageDialog* box = OpenErrorBox();
+    ASSERT_TRUE(PumpUntil([] { return ShownErrorBox() != nullptr; }));
+    GtkMessageDialog* box = ShownErrorBox();
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "marvolt");
     EXPECT_EQ(StringProperty(box, "text"), ErrorBoxText(EConvertError("Error").what()));
     GtkMessageType type = GTK_MESSAGE_OTHER;
@@ -448,7 +438,7 @@ TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
     gdk_window_get_origin(GdkWindowOf(box), &x, &y);
     const auto button = AllocationOf(ok);
     ClickOnScreen(x + button.x + button.width / 2, y + button.y + button.height / 2);
-    ASSERT_TRUE(PumpUntil([&] { return OpenErrorBox() == nullptr && HasAbove(Xid()); }));
+    ASSERT_TRUE(PumpUntil([&] { return ShownErrorBox() == nullptr && HasAbove(Xid()); }));
     EXPECT_EQ(Form->MainText(), "Error");
     EXPECT_EQ(TextOf(Form->MainCurrencyLabel()), "SKK");
     ClickArea("Image3");
