@@ -11,6 +11,7 @@
 #include "NumberText.h"
 #include "Placement.h"
 #include "Resources.h"
+#include "SeeThrough.h"
 #include "Skin.h"
 #include "Translation.h"
 
@@ -195,7 +196,8 @@ TMarvoltForm::TMarvoltForm(marvolt::TRef<GtkBuilder> builder)
       PlusButton(Component<GtkButton>("PlusButton")),
       EqualButton(Component<GtkButton>("EqualButton")),
       WebBrowser1(Component<GtkEventBox>("WebBrowser1")),
-      FormWindow(marvolt::HoldWidget(Component<GtkWindow>("MarvoltForm"))) {
+      FormWindow(marvolt::HoldWidget(Component<GtkWindow>("MarvoltForm"))),
+      SeeThrough(FormWindow.get()) {
     MarvoltForm = this;
     SetWindowProperties();
     WireSignals();
@@ -212,9 +214,6 @@ void TMarvoltForm::SetWindowProperties() {
     gtk_window_set_title(window, g_get_application_name());
     gtk_window_set_icon(window, skin::Icon().get());
     gtk_window_set_keep_above(window, TRUE);
-    const auto shape = skin::Shape();
-    gtk_widget_shape_combine_region(GTK_WIDGET(window), shape.get());
-    gtk_widget_input_shape_combine_region(GTK_WIDGET(window), shape.get());
     MoveToFirstPlace();
     ApplySkin();
     atk_object_set_name(gtk_widget_get_accessible(DisplayPanel.Box()), _("main display"));
@@ -374,7 +373,7 @@ gboolean TMarvoltForm::Timer1Elapsed(gpointer form) {
 
 void TMarvoltForm::ApplySkin() {
     SkinPicture = marvolt::skin::Surface(gtk_widget_get_scale_factor(GTK_WIDGET(Window())));
-    gtk_image_set_from_surface(Image1, SkinPicture.get());
+    gtk_image_set_from_surface(Image1, SeeThrough.Shown(SkinPicture.get()).get());
 }
 
 void TMarvoltForm::FormCreate(GtkWidget*) {

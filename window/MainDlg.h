@@ -29,6 +29,7 @@
 #include "Calculator.h"
 #include "Owned.h"
 #include "Panel.h"
+#include "SeeThrough.h"
 #include "WebBrowser.h"
 
 // A plain class around the window that the layout description builds; the
@@ -168,6 +169,7 @@ private:
     bool ErrorBoxWaits = false;              // for the window to be mapped
     marvolt::TSurface SkinPicture;           // what Image1 shows, at the window's scale
     marvolt::TWidget<GtkWindow> FormWindow;  // MarvoltForm itself
+    marvolt::TSeeThrough SeeThrough;         // its visual and shapes
     marvolt::TRef<GtkGesture> PressWatch;    // gives the keyboard back from the strip
     marvolt::TRef<GtkGesture> MoveDrag;      // moves the window by its picture
     bool DragFromPicture = false;

@@ -11,6 +11,7 @@
 #include "WindowFixture.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 namespace marvolt::test {
@@ -381,6 +382,33 @@ TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
     EXPECT_EQ(presses, expected);
     ClickArea("cislo2");
     ExpectMain("12");
+}
+
+// A shape of the window as the X server holds it.
+TRegion ShapeOf(::Window window, int kind) {
+    const auto rectangles = Input().Shape(window, kind);
+    TRegion region(cairo_region_create());
+    for (const XRectangle& r : rectangles) {
+        const cairo_rectangle_int_t rectangle{r.x, r.y, r.width, r.height};
+        cairo_region_union_rectangle(region.get(), &rectangle);
+    }
+    return region;
+}
+
+// The X window takes input exactly where the picture is, also after a
+// change of scale (which sets the shapes anew): a compositor that routes
+// clicks by the input shape alone passes those on see-through pixels
+// beneath.  Without a compositor the bounding shape is the same.
+TEST_F(WindowShape, TakesInputWhereThePictureIsOnly) {
+    const auto picture = skin::Shape();
+    EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeInput).get(), picture.get()));
+    EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeBounding).get(), picture.get()));
+    gdk_window_input_shape_combine_region(GdkWindowOf(FormWindow()), nullptr, 0, 0);
+    Settle();
+    ASSERT_FALSE(cairo_region_equal(ShapeOf(Xid(), ShapeInput).get(), picture.get()));
+    g_object_notify(G_OBJECT(FormWindow()), "scale-factor");
+    Settle();
+    EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeInput).get(), picture.get()));
 }
 
 GtkMessageDialog* OpenErrorBox() {
