@@ -392,32 +392,35 @@ void TMarvoltForm::OnPress() {
 }
 
 // A press on the picture itself, not on a click area, a display or the
-// strip, followed by a drag, moves the window: with the window manager's
-// own move where there is one, with the toolkit's otherwise.  A press
-// without a drag does nothing.
+// strip, followed by a drag, moves the window with the pointer.  A press
+// without a drag does nothing.  The window moves itself: a window
+// manager's move begun from the drag could start only after a quick
+// release and then stay in the move, and it would take the release from
+// the toolkit, whose gestures would stay half pressed.
 void TMarvoltForm::OnDragBegin(double x, double y) {
     const GdkEvent* event = LastEvent(MoveDrag.get());
+    DragMoves = false;
     DragFromPicture = event &&
                       gtk_get_event_widget(const_cast<GdkEvent*>(event)) == GTK_WIDGET(Window()) &&
                       ComponentAt(x, y) == GTK_WIDGET(Image1) &&
                       gdk_event_get_root_coords(event, &DragStart.first, &DragStart.second);
+    if (DragFromPicture) gtk_window_get_position(Window(), &DragOrigin.first, &DragOrigin.second);
 }
 
-void TMarvoltForm::OnDragUpdate(double dx, double dy) {
-    if (!DragFromPicture) return;
+// The gesture's offsets are taken in the window, which moves: the way is
+// measured on the screen.
+void TMarvoltForm::OnDragUpdate(double, double) {
+    const GdkEvent* event = LastEvent(MoveDrag.get());
+    double x = 0, y = 0;
+    if (!DragFromPicture || !event || !gdk_event_get_root_coords(event, &x, &y)) return;
+    const double dx = x - DragStart.first, dy = y - DragStart.second;
     int threshold = 0;
     g_object_get(gtk_widget_get_settings(GTK_WIDGET(Window())), "gtk-dnd-drag-threshold",
                  &threshold, nullptr);
-    if (std::hypot(dx, dy) < threshold) return;
-    DragFromPicture = false;
-    // The move starts where the press was, so the window follows the
-    // pointer's whole way.
-    gtk_window_begin_move_drag(Window(), GDK_BUTTON_PRIMARY, static_cast<int>(DragStart.first),
-                               static_cast<int>(DragStart.second), gtk_get_current_event_time());
-    // The move holds the pointer until the release, which the gesture then
-    // never sees: left as it is, it would take the next press for the
-    // rest of this drag and let that drag pass.
-    gtk_event_controller_reset(GTK_EVENT_CONTROLLER(MoveDrag.get()));
+    if (!DragMoves && std::hypot(dx, dy) < threshold) return;
+    DragMoves = true;
+    gtk_window_move(Window(), DragOrigin.first + static_cast<int>(std::lround(dx)),
+                    DragOrigin.second + static_cast<int>(std::lround(dy)));
 }
 
 // The topmost component shown at a window pixel.  Labels and the picture

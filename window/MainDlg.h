@@ -173,7 +173,9 @@ private:
     marvolt::TRef<GtkGesture> PressWatch;    // gives the keyboard back from the strip
     marvolt::TRef<GtkGesture> MoveDrag;      // moves the window by its picture
     bool DragFromPicture = false;
-    std::pair<double, double> DragStart;  // on the screen
+    bool DragMoves = false;               // past the threshold: the window follows
+    std::pair<double, double> DragStart;  // the press, on the screen
+    std::pair<int, int> DragOrigin;       // the window's corner at the press
 };
 
 // The one main window, set while it is being built.

@@ -232,11 +232,13 @@ TEST_F(WindowShape, TimerSleepsWhileNothingChanges) {
     EXPECT_TRUE(PumpUntil([this] { return !Form->RefreshDue(); }));
 }
 
-// Where a drag starts, in window pixels, and whether it moves the window.
+// Where a drag starts, in window pixels, its way, in how many motions it
+// goes there, and whether it moves the window.
 struct TDragCase {
     const char* Name;
     int X, Y;
     bool Moves;
+    int Dx = 60, Dy = 40, Motions = 10;
 };
 
 std::ostream& operator<<(std::ostream& out, const TDragCase& c) {
@@ -251,16 +253,17 @@ protected:
         return corner;
     }
 
-    // Presses at a window pixel and drags by (dx, dy) at a hand's pace,
-    // then releases.
-    void Drag(int x, int y, int dx, int dy) {
+    // Presses at a window pixel and drags by (dx, dy) in a number of
+    // motions at a hand's pace, then releases at once.
+    void Drag(int x, int y, int dx, int dy, int motions = 10) {
         const auto [left, top] = Origin();
         Input().MoveTo(left + x, top + y);
         Input().Press(1);
-        for (int step = 1; step <= 10; ++step) {
-            Input().MoveTo(left + x + dx * step / 10, top + y + dy * step / 10);
+        for (int step = 1; step <= motions; ++step) {
+            Input().MoveTo(left + x + dx * step / motions, top + y + dy * step / motions);
             Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            // The hand's pace between two motions.
+            if (step < motions) std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }
         Input().Release(1);
         EXPECT_TRUE(PumpUntil([] { return Input().PointerFree(); })) << "the move did not end";
@@ -275,13 +278,15 @@ protected:
 };
 
 // A press on the picture followed by a drag moves the window by the
-// pointer's way; a press on a key, a display, a label or the strip moves
-// nothing.  The keys and the click areas work at the new place.
+// pointer's way, also a flick of one motion released at once, wherever it
+// ends (a key, a display, a see-through pixel); a press on a key, a
+// display, a label or the strip moves nothing.  No move is left half done:
+// the keys and the click areas work at the new place.
 TEST_P(WindowDrag, MovesTheWindowFromThePictureOnly) {
     const TDragCase& drag = GetParam();
-    Drag(drag.X, drag.Y, 60, 40);
-    const auto expected =
-        drag.Moves ? std::pair(WindowLeft + 60, WindowTop + 40) : std::pair(WindowLeft, WindowTop);
+    Drag(drag.X, drag.Y, drag.Dx, drag.Dy, drag.Motions);
+    const auto expected = drag.Moves ? std::pair(WindowLeft + drag.Dx, WindowTop + drag.Dy)
+                                     : std::pair(WindowLeft, WindowTop);
     if (drag.Moves)
         EXPECT_TRUE(PumpUntil([&] { return Origin() == expected; }));
     else
@@ -303,7 +308,11 @@ INSTANTIATE_TEST_SUITE_P(From, WindowDrag,
                                            TDragCase{"Label", Component("Label2").Left + 5,
                                                      Component("Label2").Top + 8, false},
                                            TDragCase{"Strip", Component("WebBrowser1").CentreX(),
-                                                     Component("WebBrowser1").CentreY(), false}),
+                                                     Component("WebBrowser1").CentreY(), false},
+                                           TDragCase{"FlickOntoAKey", 110, 300, true, -14, -2, 1},
+                                           TDragCase{"FlickOntoADisplay", 150, 120, true, 0, 30, 1},
+                                           TDragCase{"FlickOntoSeeThrough", 70, 325, true, -18, 0,
+                                                     1}),
                          CaseName);
 
 // A click moves nothing, and every drag of a row moves the window.
