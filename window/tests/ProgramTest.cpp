@@ -431,13 +431,38 @@ TEST(Program, OpensTheDisplayItIsGivenWithItsStrip) {
     EXPECT_EQ(program.ExitCode(), 0);
 }
 
-TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
-    const std::string errors = ::testing::TempDir() + "marvolt-no-display.txt";
-    std::remove(errors.c_str());
-    TProgram program = Calculator(nullptr, {}, errors);
-    EXPECT_EQ(program.ExitCode(), 1);
-    EXPECT_NE(ReadFile(errors).find("cannot open a display"), std::string::npos)
-        << ReadFile(errors);
+// Sessions without an X server, a Wayland one with the toolkit's backend
+// set to it among them: one line on standard error, status 1, no crash.
+TEST(Program, WithoutAnXServerSaysSoInOneLineAndEndsWithOne) {
+    const TEnvironment sessions[] = {
+        {},
+        {{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", "wayland"}},
+        {{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", std::nullopt}},
+    };
+    for (const TEnvironment& session : sessions) {
+        const std::string errors = ::testing::TempDir() + "marvolt-no-display.txt";
+        std::remove(errors.c_str());
+        TProgram program = Calculator(nullptr, session, errors);
+        EXPECT_EQ(program.ExitCode(), 1);
+        const std::string said = ReadFile(errors);
+        EXPECT_NE(said.find("needs an X server or XWayland"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+// Where an X server is there, the window opens on it whatever backend the
+// session asks the toolkit for.
+TEST(Program, OpensOnTheXServerWhateverBackendTheSessionAsksFor) {
+    TXServer server;
+    TProgram program =
+        Calculator(&server, {{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", "wayland"}});
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    input.Click(x + 390, y + 18);
+    EXPECT_EQ(program.ExitCode(), 0);
 }
 
 // An installation without the strip's helper: the strip shows its message
