@@ -25,8 +25,7 @@ TSeeThrough::TSeeThrough(GtkWindow* window) : Window(window), Alpha(AlphaVisual(
     gtk_widget_shape_combine_region(widget, Alpha ? nullptr : shape.get());
     gtk_widget_input_shape_combine_region(widget, shape.get());
     g_signal_connect(widget, "draw", G_CALLBACK(Drawn), this);
-    g_signal_connect_data(widget, "map", G_CALLBACK(Changed), this, nullptr,
-                          GConnectFlags(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
+    g_signal_connect_swapped(widget, "map-event", G_CALLBACK(Mapped), this);
     g_signal_connect_swapped(widget, "notify::scale-factor", G_CALLBACK(Changed), this);
     g_signal_connect_swapped(gtk_widget_get_screen(widget), "composited-changed",
                              G_CALLBACK(Changed), this);
@@ -81,6 +80,14 @@ gboolean TSeeThrough::Drawn(GtkWidget*, cairo_t* cr, gpointer self) {
                              (skin::KeyColour & 0xFF) / 255.0);
     cairo_paint(cr);
     cairo_restore(cr);
+    return FALSE;
+}
+
+// Once the window is on the screen, the window manager that put a frame
+// around it watches its shapes: it gives the frame the input shape only as
+// the shape changes.
+gboolean TSeeThrough::Mapped(gpointer self) {
+    static_cast<TSeeThrough*>(self)->ApplyShapes();
     return FALSE;
 }
 

@@ -32,12 +32,13 @@ public:
 
     // Sets the window's shapes on its window of the display; the toolkit
     // keeps a shape set on the widget only until the window has children.
-    // Runs after the window is mapped, after a change of scale and when
-    // composition starts or stops.
+    // Runs once the window is on the screen, after a change of scale and
+    // when composition starts or stops.
     void ApplyShapes() const;
 
 private:
     static gboolean Drawn(GtkWidget* window, cairo_t* cr, gpointer self);
+    static gboolean Mapped(gpointer self);
     static void Changed(gpointer self);
 
     // Whether pixels left transparent show what lies beneath.

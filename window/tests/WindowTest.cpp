@@ -341,24 +341,30 @@ TEST_F(WindowShape, IsCentredOnTheDesktopAboveOtherWindows) {
     EXPECT_STREQ(gtk_window_get_title(FormWindow()), "Marvolt");
 }
 
-// A window beneath the calculator gets the presses that the calculator's
-// shape lets through.
+// A window beneath the calculator, over the whole screen, in one colour:
+// it gets the presses that the calculator's shape lets through.
 class WindowBeneath {
 public:
-    WindowBeneath() {
+    explicit WindowBeneath(std::uint32_t colour) {
         Display* display = Input().Connection;
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.event_mask = ButtonPressMask;
-        Id =
-            XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, CopyFromParent,
-                          InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+        attributes.background_pixel = colour;
+        Id = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, 24, InputOutput,
+                           DefaultVisual(display, DefaultScreen(display)),
+                           CWOverrideRedirect | CWEventMask | CWBackPixel, &attributes);
         XMapWindow(display, Id);
         XLowerWindow(display, Id);
         XSync(display, False);
     }
     ~WindowBeneath() {
         XDestroyWindow(Input().Connection, Id);
+        XSync(Input().Connection, False);
+    }
+    void Paint(std::uint32_t colour) {
+        XSetWindowBackground(Input().Connection, Id, colour);
+        XClearWindow(Input().Connection, Id);
         XSync(Input().Connection, False);
     }
     // The screen positions of the presses it got.
@@ -373,10 +379,54 @@ public:
     ::Window Id;
 };
 
-TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
+// How many pixels of the screen around and under the window that the
+// picture leaves see-through do not show the colour: a margin as wide as
+// a compositor's shadow around the window, the key-coloured pixels and the
+// column beyond the picture inside it.
+int SeeThroughUnlike(std::uint32_t colour) {
+    constexpr int margin = 24;
+    const int width = skin::WindowWidth + 2 * margin, height = skin::WindowHeight + 2 * margin;
+    const auto pixels = Input().Pixels(WindowLeft - margin, WindowTop - margin, width, height);
+    const auto shape = skin::Shape();
+    int unlike = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!cairo_region_contains_point(shape.get(), x - margin, y - margin) &&
+                pixels.at(std::size_t(y) * width + x) != colour)
+                ++unlike;
+    return unlike;
+}
+
+// How many pixels of the picture's pump and keypad, which nothing covers,
+// the screen shows unlike the picture.
+int PictureUnlike() {
+    constexpr int left = 20, top = 240, width = 250, height = 200;
+    const auto pixels = Input().Pixels(WindowLeft + left, WindowTop + top, width, height);
+    const auto shape = skin::Shape();
+    int unlike = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (cairo_region_contains_point(shape.get(), left + x, top + y) &&
+                pixels.at(std::size_t(y) * width + x) != skin::PixelAt(left + x, top + y))
+                ++unlike;
+    return unlike;
+}
+
+// Every see-through pixel shows the window beneath exactly, with or
+// without a compositor: no shadow, no dark box, and a change beneath
+// shows at once; the picture's own pixels show as drawn.  Presses there
+// reach that window.
+TEST_F(WindowShape, SeeThroughPixelsShowTheWindowBeneathAndLetPressesThrough) {
     const std::vector<std::pair<int, int>> seeThrough{{52, 325}, {414, 250}, {415, 250}, {2, 2}};
     ASSERT_EQ(skin::PixelAt(52, 325), skin::KeyColour) << "the gap between hose and pump moved";
-    WindowBeneath beneath;
+    WindowBeneath beneath(0xFF0000);
+    for (const std::uint32_t colour : {0xFF0000u, 0x0000FFu}) {
+        beneath.Paint(colour);
+        EXPECT_TRUE(PumpUntil([&] { return SeeThroughUnlike(colour) == 0; }))
+            << SeeThroughUnlike(colour) << " see-through pixels do not show " << std::hex << colour;
+    }
+    EXPECT_TRUE(PumpUntil([] { return PictureUnlike() == 0; }))
+        << PictureUnlike() << " pixels of the picture show unlike it";
     ClickArea("cislo1");
     ClickAt(110, 300);  // the picture between two keys: the calculator's own
     std::vector<std::pair<int, int>> presses, expected;
@@ -407,11 +457,16 @@ TRegion ShapeOf(::Window window, int kind) {
 // The X window takes input exactly where the picture is, also after a
 // change of scale (which sets the shapes anew): a compositor that routes
 // clicks by the input shape alone passes those on see-through pixels
-// beneath.  Without a compositor the bounding shape is the same.
+// beneath.  Without a compositor the bounding shape is the same; with one
+// the window is see-through by its alpha channel and has none.
 TEST_F(WindowShape, TakesInputWhereThePictureIsOnly) {
     const auto picture = skin::Shape();
     EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeInput).get(), picture.get()));
-    EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeBounding).get(), picture.get()));
+    const cairo_rectangle_int_t whole{0, 0, skin::WindowWidth, skin::WindowHeight};
+    const TRegion bounding(gdk_screen_is_composited(gdk_screen_get_default())
+                               ? cairo_region_create_rectangle(&whole)
+                               : skin::Shape().release());
+    EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeBounding).get(), bounding.get()));
     gdk_window_input_shape_combine_region(GdkWindowOf(FormWindow()), nullptr, 0, 0);
     Settle();
     ASSERT_FALSE(cairo_region_equal(ShapeOf(Xid(), ShapeInput).get(), picture.get()));
