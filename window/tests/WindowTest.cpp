@@ -253,20 +253,10 @@ protected:
         return corner;
     }
 
-    // Presses at a window pixel and drags by (dx, dy) in a number of
-    // motions at a hand's pace, then releases at once.
+    // Presses at a pixel of the window where it is now and drags.
     void Drag(int x, int y, int dx, int dy, int motions = 10) {
         const auto [left, top] = Origin();
-        Input().MoveTo(left + x, top + y);
-        Input().Press(1);
-        for (int step = 1; step <= motions; ++step) {
-            Input().MoveTo(left + x + dx * step / motions, top + y + dy * step / motions);
-            Settle();
-            // The hand's pace between two motions.
-            if (step < motions) std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
-        Input().Release(1);
-        EXPECT_TRUE(PumpUntil([] { return Input().PointerFree(); })) << "the move did not end";
+        DragOnScreen(left + x, top + y, dx, dy, motions);
     }
 
     void SetUp() override {
