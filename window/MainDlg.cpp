@@ -220,11 +220,26 @@ void TMarvoltForm::SetWindowProperties() {
     atk_object_set_name(gtk_widget_get_accessible(OtherPanel.Box()), _("second display"));
 }
 
-void TMarvoltForm::MoveToFirstPlace() {
-    const auto corner = marvolt::WorkAreaCentre(
+marvolt::TPoint TMarvoltForm::FirstPlace() const {
+    return marvolt::WorkAreaCentre(
         marvolt::PrimaryWorkArea(gtk_widget_get_display(GTK_WIDGET(Window()))),
         marvolt::skin::WindowWidth, marvolt::skin::WindowHeight);
+}
+
+void TMarvoltForm::MoveToFirstPlace() {
+    const auto corner = FirstPlace();
     gtk_window_move(Window(), corner.X, corner.Y);
+}
+
+// A window manager that places a window as if it had the frame it would
+// give others (i3 does) moves it when asked once it is on the screen.
+gboolean TMarvoltForm::FirstShown(GtkWidget* window, GdkEvent*, gpointer form) {
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(FirstShown), form);
+    const auto corner = Of(form).FirstPlace();
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window), &x, &y);
+    if (x != corner.X || y != corner.Y) gtk_window_move(GTK_WINDOW(window), corner.X, corner.Y);
+    return FALSE;
 }
 
 // A window dragged mostly off the monitors, or left there by a monitor
@@ -264,6 +279,7 @@ void TMarvoltForm::WireSignals() {
     g_signal_connect(window, "key-press-event", G_CALLBACK(KeyPressed), this);
     g_signal_connect(window, "focus-out-event", G_CALLBACK(FocusLeft), this);
     g_signal_connect(window, "map", G_CALLBACK(WindowMapped), this);
+    g_signal_connect(window, "map-event", G_CALLBACK(FirstShown), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(CloseAsked), this);
     g_signal_connect(window, "notify::scale-factor", G_CALLBACK(ScaleChanged), this);
     PressWatch.reset(gtk_gesture_multi_press_new(window));

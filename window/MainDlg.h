@@ -29,6 +29,7 @@
 #include "Calculator.h"
 #include "Owned.h"
 #include "Panel.h"
+#include "Placement.h"
 #include "SeeThrough.h"
 #include "WebBrowser.h"
 
@@ -115,6 +116,7 @@ private:
     static gboolean FocusLeft(GtkWidget* window, GdkEventFocus* event, gpointer form);
     static gboolean FocusLeftIdle(gpointer form);
     static void WindowMapped(GtkWidget* window, gpointer form);
+    static gboolean FirstShown(GtkWidget* window, GdkEvent* event, gpointer form);
     static gboolean CloseAsked(GtkWidget* window, GdkEvent* event, gpointer form);
     static void ScaleChanged(GObject* window, GParamSpec* property, gpointer form);
     static void Pressed(GtkGestureMultiPress* gesture, int count, double x, double y,
@@ -128,6 +130,7 @@ private:
     void WireSignals();
     void ScheduleRefresh();
     void SetWindowProperties();
+    marvolt::TPoint FirstPlace() const;
     void MoveToFirstPlace();
     void ApplySkin();
     bool OnKeyPress(const GdkEventKey& event);
