@@ -465,6 +465,30 @@ TEST(Program, OpensOnTheXServerWhateverBackendTheSessionAsksFor) {
     EXPECT_EQ(program.ExitCode(), 0);
 }
 
+// Under a Wayland compositor with XWayland (mutter without a screen), a
+// session that sets GDK_BACKEND=wayland still gets the calculator on the X
+// server: its window is shown where it is placed, and its close button
+// ends it.  mutter ends with the status of the command it runs.
+TEST(Program, UnderAWaylandCompositorRunsThroughXWayland) {
+    char pattern[] = "/tmp/marvolt-runtime-XXXXXX";
+    const std::filesystem::path runtime = mkdtemp(pattern);
+    const std::string session =
+        "GDK_BACKEND=wayland \"$0\" & "
+        "window=$(timeout 20 xdotool search --sync --onlyvisible --class Marvolt | head -1) && "
+        "eval $(xdotool getwindowgeometry --shell \"$window\") && "
+        "[ \"$X,$Y\" = 304,134 ] && xdotool mousemove $((X + 390)) $((Y + 18)) click 1; "
+        "wait $!";
+    TProgram compositor(
+        {"dbus-run-session", "--", "mutter", "--headless", "--wayland", "--virtual-monitor",
+         "1024x768", "--", "sh", "-c", session, MARVOLT_BINARY},
+        {{"DISPLAY", std::nullopt},
+         {"WAYLAND_DISPLAY", std::nullopt},
+         {"XDG_RUNTIME_DIR", runtime.string()},
+         {"MARVOLT_STRIP_URL", TLoopbackServer::ClosedUrl()}});
+    EXPECT_EQ(compositor.ExitCode(std::chrono::seconds(60)), 0);
+    std::filesystem::remove_all(runtime);
+}
+
 // An installation without the strip's helper: the strip shows its message
 // at once and leaves the rest of the window be.
 TEST(Program, WithoutItsStripHelperTheWindowStillDrawsThePicture) {
