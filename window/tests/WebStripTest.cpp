@@ -292,17 +292,17 @@ TEST_P(WebStripKeys, GoToThePageUntilTheCalculatorIsClicked) {
         << "the page got no keys";
     EXPECT_EQ(Form->MainText(), "1") << "keys typed into the page reached the calculator";
 
+    int left = WindowLeft, top = WindowTop;
     if (giveBack.DraggedFirst) {
         DragOnScreen(WindowLeft + 150, WindowTop + 120, 40, 30);
-        DragOnScreen(WindowLeft + 190, WindowTop + 150, -40, -30);
-        ASSERT_TRUE(PumpUntil([this] {
-            int x = 0, y = 0;
-            Input().Origin(Xid(), x, y);
-            return x == WindowLeft && y == WindowTop;
-        })) << "the window is not back where it was";
+        ASSERT_TRUE(PumpUntil([&] {
+            Input().Origin(Xid(), left, top);
+            return left == WindowLeft + 40 && top == WindowTop + 30;
+        })) << "the drag did not move the window";
     }
     if (giveBack.Area) {
-        ClickArea(giveBack.Area);
+        const TComponent& area = Component(giveBack.Area);
+        ClickOnScreen(left + area.CentreX(), top + area.CentreY());
     } else if (giveBack.X) {
         ClickAt(giveBack.X, giveBack.Y);
     } else {
