@@ -11,7 +11,6 @@
 #include "NumberText.h"
 #include "Placement.h"
 #include "Resources.h"
-#include "SeeThrough.h"
 #include "Skin.h"
 #include "Translation.h"
 
