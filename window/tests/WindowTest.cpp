@@ -449,6 +449,9 @@ TRegion ShapeOf(::Window window, int kind) {
 // beneath.  Without a compositor the bounding shape is the same; with one
 // the window is see-through by its alpha channel and has none.
 TEST_F(WindowShape, TakesInputWhereThePictureIsOnly) {
+    // The test program runs a compositor where the environment names one.
+    ASSERT_EQ(gdk_screen_is_composited(gdk_screen_get_default()),
+              getenv("MARVOLT_TEST_COMPOSITOR") != nullptr);
     const auto picture = skin::Shape();
     EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeInput).get(), picture.get()));
     const cairo_rectangle_int_t whole{0, 0, skin::WindowWidth, skin::WindowHeight};
