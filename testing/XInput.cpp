@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <poll.h>
 
@@ -190,6 +191,14 @@ std::vector<Window> TXInput::TopLevels(const std::string& windowClass) {
 Window TXInput::FindTopLevel(const std::string& windowClass) {
     const auto windows = TopLevels(windowClass);
     return windows.empty() ? None : windows.front();
+}
+
+std::vector<XRectangle> TXInput::Shape(Window window, int kind) {
+    int count = 0, ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(Connection, window, kind, &count, &ordering);
+    std::vector<XRectangle> shape(rectangles, rectangles + (rectangles ? count : 0));
+    if (rectangles) XFree(rectangles);
+    return shape;
 }
 
 std::vector<std::uint32_t> TXInput::Pixels(int x, int y, int width, int height) {

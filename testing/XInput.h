@@ -56,6 +56,10 @@ public:
     std::string Class(Window window);
     pid_t Pid(Window window);
 
+    // The rectangles of a window's shape of a kind (ShapeBounding or
+    // ShapeInput of the X shape extension), in the window's own pixels.
+    std::vector<XRectangle> Shape(Window window, int kind);
+
     // The window's _NET_WM_ICON: width, height and 0xAARRGGBB pixels of each size.
     std::vector<unsigned long> Icon(Window window);
 

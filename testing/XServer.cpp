@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 
 #include "Wait.h"
@@ -26,9 +27,23 @@ bool WindowManagerRuns(Display* display) {
     return items == 1;
 }
 
+// Whether a compositor holds the screen's compositing manager selection.
+bool CompositorRuns(Display* display) {
+    return XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)) != None;
+}
+
+// A command line's words.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
 }  // namespace
 
-TXServer::TXServer(bool withWindowManager, const std::string& screen) {
+TXServer::TXServer(bool withWindowManager, const std::string& screen,
+                   const std::string& compositor) {
     // Xvfb writes its display number and a newline once it takes connections.
     int ready[2];
     if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
@@ -53,12 +68,27 @@ TXServer::TXServer(bool withWindowManager, const std::string& screen) {
         WaitUntil([&] { return WindowManagerRuns(display) || !WindowManager->Running(); },
                   std::chrono::seconds(20));
     const bool runs = started && WindowManagerRuns(display);
-    XCloseDisplay(display);
-    if (!runs)
+    if (!runs) {
+        XCloseDisplay(display);
         throw std::runtime_error("openbox did not start (is the package openbox installed?)");
+    }
+    if (compositor.empty()) {
+        XCloseDisplay(display);
+        return;
+    }
+    Compositor =
+        std::make_unique<TProgram>(Words(compositor), TEnvironment{{"DISPLAY", DisplayName}});
+    const bool composited =
+        WaitUntil([&] { return CompositorRuns(display) || !Compositor->Running(); },
+                  std::chrono::seconds(20)) &&
+        CompositorRuns(display);
+    XCloseDisplay(display);
+    if (!composited)
+        throw std::runtime_error(compositor + " did not start (is its package installed?)");
 }
 
 TXServer::~TXServer() {
+    Compositor.reset();
     WindowManager.reset();
     Server.reset();
 }

@@ -1,6 +1,6 @@
 // A private X server: Xvfb on a free display number, optionally with the
-// openbox window manager.  Both end with the object, and at the latest
-// with the process that started them.
+// openbox window manager and a compositor beside it.  All end with the
+// object, and at the latest with the process that started them.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,9 @@ namespace marvolt::test {
 
 class TXServer {
 public:
-    explicit TXServer(bool withWindowManager = false, const std::string& screen = "1024x768x24");
+    // The compositor is a command line ("xcompmgr -c"); none when empty.
+    explicit TXServer(bool withWindowManager = false, const std::string& screen = "1024x768x24",
+                      const std::string& compositor = "");
     ~TXServer();
     TXServer(const TXServer&) = delete;
     TXServer& operator=(const TXServer&) = delete;
@@ -28,6 +30,7 @@ public:
 private:
     std::unique_ptr<TProgram> Server;
     std::unique_ptr<TProgram> WindowManager;
+    std::unique_ptr<TProgram> Compositor;
     std::string DisplayName;
 };
 

@@ -197,7 +197,8 @@ TMarvoltForm::TMarvoltForm(marvolt::TRef<GtkBuilder> builder)
       EqualButton(Component<GtkButton>("EqualButton")),
       WebBrowser1(Component<GtkEventBox>("WebBrowser1")),
       ReaderFocus(Component<GtkWindow>("MarvoltForm"), Component<GtkLabel>("DisplayPanelCaption")),
-      FormWindow(marvolt::HoldWidget(Component<GtkWindow>("MarvoltForm"))) {
+      FormWindow(marvolt::HoldWidget(Component<GtkWindow>("MarvoltForm"))),
+      SeeThrough(FormWindow.get()) {
     MarvoltForm = this;
     SetWindowProperties();
     WireSignals();
@@ -214,9 +215,6 @@ void TMarvoltForm::SetWindowProperties() {
     gtk_window_set_title(window, g_get_application_name());
     gtk_window_set_icon(window, skin::Icon().get());
     gtk_window_set_keep_above(window, TRUE);
-    const auto shape = skin::Shape();
-    gtk_widget_shape_combine_region(GTK_WIDGET(window), shape.get());
-    gtk_widget_input_shape_combine_region(GTK_WIDGET(window), shape.get());
     MoveToFirstPlace();
     ApplySkin();
     atk_object_set_name(gtk_widget_get_accessible(DisplayPanel.Box()), _("main display"));
@@ -227,11 +225,26 @@ void TMarvoltForm::SetWindowProperties() {
     accessibility::DescribeKeys([this](const std::string& name) { return FindComponent(name); });
 }
 
-void TMarvoltForm::MoveToFirstPlace() {
-    const auto corner = marvolt::WorkAreaCentre(
+marvolt::TPoint TMarvoltForm::FirstPlace() const {
+    return marvolt::WorkAreaCentre(
         marvolt::PrimaryWorkArea(gtk_widget_get_display(GTK_WIDGET(Window()))),
         marvolt::skin::WindowWidth, marvolt::skin::WindowHeight);
+}
+
+void TMarvoltForm::MoveToFirstPlace() {
+    const auto corner = FirstPlace();
     gtk_window_move(Window(), corner.X, corner.Y);
+}
+
+// A window manager that places a window as if it had the frame it would
+// give others (i3 does) moves it when asked once it is on the screen.
+gboolean TMarvoltForm::FirstShown(GtkWidget* window, GdkEvent*, gpointer form) {
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(FirstShown), form);
+    const auto corner = Of(form).FirstPlace();
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window), &x, &y);
+    if (x != corner.X || y != corner.Y) gtk_window_move(GTK_WINDOW(window), corner.X, corner.Y);
+    return FALSE;
 }
 
 // A window dragged mostly off the monitors, or left there by a monitor
@@ -271,6 +284,7 @@ void TMarvoltForm::WireSignals() {
     g_signal_connect(window, "key-press-event", G_CALLBACK(KeyPressed), this);
     g_signal_connect(window, "focus-out-event", G_CALLBACK(FocusLeft), this);
     g_signal_connect(window, "map", G_CALLBACK(WindowMapped), this);
+    g_signal_connect(window, "map-event", G_CALLBACK(FirstShown), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(CloseAsked), this);
     g_signal_connect(window, "notify::scale-factor", G_CALLBACK(ScaleChanged), this);
     PressWatch.reset(gtk_gesture_multi_press_new(window));
@@ -380,7 +394,7 @@ gboolean TMarvoltForm::Timer1Elapsed(gpointer form) {
 
 void TMarvoltForm::ApplySkin() {
     SkinPicture = marvolt::skin::Surface(gtk_widget_get_scale_factor(GTK_WIDGET(Window())));
-    gtk_image_set_from_surface(Image1, SkinPicture.get());
+    gtk_image_set_from_surface(Image1, SeeThrough.Shown(SkinPicture.get()).get());
 }
 
 void TMarvoltForm::FormCreate(GtkWidget*) {
@@ -399,32 +413,35 @@ void TMarvoltForm::OnPress() {
 }
 
 // A press on the picture itself, not on a click area, a display or the
-// strip, followed by a drag, moves the window: with the window manager's
-// own move where there is one, with the toolkit's otherwise.  A press
-// without a drag does nothing.
+// strip, followed by a drag, moves the window with the pointer.  A press
+// without a drag does nothing.  The window moves itself: a window
+// manager's move begun from the drag could start only after a quick
+// release and then stay in the move, and it would take the release from
+// the toolkit, whose gestures would stay half pressed.
 void TMarvoltForm::OnDragBegin(double x, double y) {
     const GdkEvent* event = LastEvent(MoveDrag.get());
+    DragMoves = false;
     DragFromPicture = event &&
                       gtk_get_event_widget(const_cast<GdkEvent*>(event)) == GTK_WIDGET(Window()) &&
                       ComponentAt(x, y) == GTK_WIDGET(Image1) &&
                       gdk_event_get_root_coords(event, &DragStart.first, &DragStart.second);
+    if (DragFromPicture) gtk_window_get_position(Window(), &DragOrigin.first, &DragOrigin.second);
 }
 
-void TMarvoltForm::OnDragUpdate(double dx, double dy) {
-    if (!DragFromPicture) return;
+// The gesture's offsets are taken in the window, which moves: the way is
+// measured on the screen.
+void TMarvoltForm::OnDragUpdate(double, double) {
+    const GdkEvent* event = LastEvent(MoveDrag.get());
+    double x = 0, y = 0;
+    if (!DragFromPicture || !event || !gdk_event_get_root_coords(event, &x, &y)) return;
+    const double dx = x - DragStart.first, dy = y - DragStart.second;
     int threshold = 0;
     g_object_get(gtk_widget_get_settings(GTK_WIDGET(Window())), "gtk-dnd-drag-threshold",
                  &threshold, nullptr);
-    if (std::hypot(dx, dy) < threshold) return;
-    DragFromPicture = false;
-    // The move starts where the press was, so the window follows the
-    // pointer's whole way.
-    gtk_window_begin_move_drag(Window(), GDK_BUTTON_PRIMARY, static_cast<int>(DragStart.first),
-                               static_cast<int>(DragStart.second), gtk_get_current_event_time());
-    // The move holds the pointer until the release, which the gesture then
-    // never sees: left as it is, it would take the next press for the
-    // rest of this drag and let that drag pass.
-    gtk_event_controller_reset(GTK_EVENT_CONTROLLER(MoveDrag.get()));
+    if (!DragMoves && std::hypot(dx, dy) < threshold) return;
+    DragMoves = true;
+    gtk_window_move(Window(), DragOrigin.first + static_cast<int>(std::lround(dx)),
+                    DragOrigin.second + static_cast<int>(std::lround(dy)));
 }
 
 // The topmost component shown at a window pixel.  Labels and the picture

@@ -30,6 +30,8 @@
 #include "Calculator.h"
 #include "Owned.h"
 #include "Panel.h"
+#include "Placement.h"
+#include "SeeThrough.h"
 #include "WebBrowser.h"
 
 // A plain class around the window that the layout description builds; the
@@ -115,6 +117,7 @@ private:
     static gboolean FocusLeft(GtkWidget* window, GdkEventFocus* event, gpointer form);
     static gboolean FocusLeftIdle(gpointer form);
     static void WindowMapped(GtkWidget* window, gpointer form);
+    static gboolean FirstShown(GtkWidget* window, GdkEvent* event, gpointer form);
     static gboolean CloseAsked(GtkWidget* window, GdkEvent* event, gpointer form);
     static void ScaleChanged(GObject* window, GParamSpec* property, gpointer form);
     static void Pressed(GtkGestureMultiPress* gesture, int count, double x, double y,
@@ -128,6 +131,7 @@ private:
     void WireSignals();
     void ScheduleRefresh();
     void SetWindowProperties();
+    marvolt::TPoint FirstPlace() const;
     void MoveToFirstPlace();
     void ApplySkin();
     bool OnKeyPress(const GdkEventKey& event);
@@ -171,10 +175,13 @@ private:
     bool ErrorBoxWaits = false;              // for the window to be mapped
     marvolt::TSurface SkinPicture;           // what Image1 shows, at the window's scale
     marvolt::TWidget<GtkWindow> FormWindow;  // MarvoltForm itself
+    marvolt::TSeeThrough SeeThrough;         // its visual and shapes
     marvolt::TRef<GtkGesture> PressWatch;    // gives the keyboard back from the strip
     marvolt::TRef<GtkGesture> MoveDrag;      // moves the window by its picture
     bool DragFromPicture = false;
-    std::pair<double, double> DragStart;  // on the screen
+    bool DragMoves = false;               // past the threshold: the window follows
+    std::pair<double, double> DragStart;  // the press, on the screen
+    std::pair<int, int> DragOrigin;       // the window's corner at the press
 };
 
 // The one main window, set while it is being built.

@@ -3,9 +3,9 @@
 // The program block: starts the toolkit, builds the main window and runs
 // the message loop until the window closes.  One calculator runs per
 // display: a second start brings the running one to the front and ends.
-// Exit code 0 after a normal end, 1 when there is no display, the start-up
-// fails or an answer to --help or --version cannot be written, 2 for an
-// option it does not know.
+// Exit code 0 after a normal end, 1 when there is no X display, the
+// start-up fails or an answer to --help or --version cannot be written, 2
+// for an option it does not know.
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -103,9 +103,14 @@ int main(int argc, char* argv[]) {
     // language (the toolkit would set the locale only as it starts).
     std::setlocale(LC_ALL, "");
     marvolt::UseTranslations();
-    // Keep-above, the window's shape and its placement need X11; on a
-    // Wayland session the program runs through XWayland.
-    gdk_set_allowed_backends("x11,*");
+    // Keep-above, the window's shape, its placement and the strip's
+    // embedding need X11: on a Wayland session the program runs through
+    // XWayland, whatever GDK_BACKEND asks for (the toolkit would follow it
+    // before the allowed backends), and without an X server it ends.
+    // Programs started from here, the strip's helper among them, get no
+    // GDK_BACKEND either.
+    g_unsetenv("GDK_BACKEND");
+    gdk_set_allowed_backends("x11");
     // Before any text is laid out: the toolkit's font map takes the process's
     // font configuration when it starts.
     marvolt::fonts::UseOwnConfiguration();
@@ -127,7 +132,8 @@ int main(int argc, char* argv[]) {
     if (!userGl) g_unsetenv("GDK_GL");
     if (!initialised) {
         std::cerr << title << ": "
-                  << _("cannot open a display; run it on a graphical desktop or set DISPLAY.")
+                  << _("needs an X server or XWayland, and cannot open one; run it on a "
+                       "graphical desktop or set DISPLAY.")
                   << "\n";
         return 1;
     }

@@ -482,13 +482,62 @@ TEST(Program, OpensTheDisplayItIsGivenWithItsStrip) {
     EXPECT_EQ(program.ExitCode(), 0);
 }
 
-TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
-    const std::string errors = ::testing::TempDir() + "marvolt-no-display.txt";
-    std::remove(errors.c_str());
-    TProgram program = Calculator(nullptr, {}, errors);
-    EXPECT_EQ(program.ExitCode(), 1);
-    EXPECT_NE(ReadFile(errors).find("cannot open a display"), std::string::npos)
-        << ReadFile(errors);
+// Sessions without an X server, a Wayland one with the toolkit's backend
+// set to it among them: one line on standard error, status 1, no crash.
+TEST(Program, WithoutAnXServerSaysSoInOneLineAndEndsWithOne) {
+    const TEnvironment sessions[] = {
+        {},
+        {{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", "wayland"}},
+        {{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", std::nullopt}},
+    };
+    for (const TEnvironment& session : sessions) {
+        const std::string errors = ::testing::TempDir() + "marvolt-no-display.txt";
+        std::remove(errors.c_str());
+        TProgram program = Calculator(nullptr, session, errors);
+        EXPECT_EQ(program.ExitCode(), 1);
+        const std::string said = ReadFile(errors);
+        EXPECT_NE(said.find("needs an X server or XWayland"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+// Where an X server is there, the window opens on it whatever backend the
+// session asks the toolkit for.
+TEST(Program, OpensOnTheXServerWhateverBackendTheSessionAsksFor) {
+    TXServer server;
+    TProgram program =
+        Calculator(&server, {{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", "wayland"}});
+    TXInput input(server.Name());
+    const ::Window window = AwaitWindow(input);
+    ASSERT_NE(window, None) << "no window of class Marvolt appeared";
+    int x = 0, y = 0;
+    input.Origin(window, x, y);
+    input.Click(x + 390, y + 18);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// Under a Wayland compositor with XWayland (mutter without a screen), a
+// session that sets GDK_BACKEND=wayland still gets the calculator on the X
+// server: its window is shown where it is placed, and its close button
+// ends it.  mutter ends with the status of the command it runs.
+TEST(Program, UnderAWaylandCompositorRunsThroughXWayland) {
+    char pattern[] = "/tmp/marvolt-runtime-XXXXXX";
+    const std::filesystem::path runtime = mkdtemp(pattern);
+    const std::string session =
+        "GDK_BACKEND=wayland \"$0\" & "
+        "window=$(timeout 20 xdotool search --sync --onlyvisible --class Marvolt | head -1) && "
+        "eval $(xdotool getwindowgeometry --shell \"$window\") && "
+        "[ \"$X,$Y\" = 304,134 ] && xdotool mousemove $((X + 390)) $((Y + 18)) click 1; "
+        "wait $!";
+    TProgram compositor(
+        {"dbus-run-session", "--", "mutter", "--headless", "--wayland", "--virtual-monitor",
+         "1024x768", "--", "sh", "-c", session, MARVOLT_BINARY},
+        {{"DISPLAY", std::nullopt},
+         {"WAYLAND_DISPLAY", std::nullopt},
+         {"XDG_RUNTIME_DIR", runtime.string()},
+         {"MARVOLT_STRIP_URL", TLoopbackServer::ClosedUrl()}});
+    EXPECT_EQ(compositor.ExitCode(std::chrono::seconds(60)), 0);
+    std::filesystem::remove_all(runtime);
 }
 
 // An installation without the strip's helper: the strip shows its message

@@ -282,12 +282,14 @@ INSTANTIATE_TEST_SUITE_P(Failures, WebStripFailure,
 
 // Where a press gives the keyboard back to the calculator: a click area,
 // a pixel of the picture, or the window becoming active again after
-// another window had the keyboard.
+// another window had the keyboard; also the first click after dragging
+// the window away and back.
 struct TGiveBack {
     const char* Name;
     const char* Area;
     int X, Y;
     const char* Main;  // after the press and the key 4
+    bool DraggedFirst = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const TGiveBack& giveBack) {
@@ -311,8 +313,17 @@ TEST_P(WebStripKeys, GoToThePageUntilTheCalculatorIsClicked) {
         << "the page got no keys";
     EXPECT_EQ(Form->MainText(), "1") << "keys typed into the page reached the calculator";
 
+    int left = WindowLeft, top = WindowTop;
+    if (giveBack.DraggedFirst) {
+        DragOnScreen(WindowLeft + 150, WindowTop + 120, 40, 30);
+        ASSERT_TRUE(PumpUntil([&] {
+            Input().Origin(Xid(), left, top);
+            return left == WindowLeft + 40 && top == WindowTop + 30;
+        })) << "the drag did not move the window";
+    }
     if (giveBack.Area) {
-        ClickArea(giveBack.Area);
+        const TComponent& area = Component(giveBack.Area);
+        ClickOnScreen(left + area.CentreX(), top + area.CentreY());
     } else if (giveBack.X) {
         ClickAt(giveBack.X, giveBack.Y);
     } else {
@@ -331,7 +342,9 @@ TEST_P(WebStripKeys, GoToThePageUntilTheCalculatorIsClicked) {
 INSTANTIATE_TEST_SUITE_P(GiveBack, WebStripKeys,
                          ::testing::Values(TGiveBack{"ClearKey", "Image3", 0, 0, "4"},
                                            TGiveBack{"Picture", nullptr, 110, 300, "14"},
-                                           TGiveBack{"WindowActiveAgain", nullptr, 0, 0, "14"}),
+                                           TGiveBack{"WindowActiveAgain", nullptr, 0, 0, "14"},
+                                           TGiveBack{"ClearKeyAfterADrag", "Image3", 0, 0, "4",
+                                                     true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Tab never moves the keyboard into the page: the keys stay with the

@@ -86,6 +86,19 @@ void WindowTest::ReleaseOnScreen(int x, int y, unsigned button) {
         << "no release at " << x << "," << y;
 }
 
+void WindowTest::DragOnScreen(int x, int y, int dx, int dy, int motions) {
+    Input().MoveTo(x, y);
+    Input().Press(1);
+    for (int step = 1; step <= motions; ++step) {
+        Input().MoveTo(x + dx * step / motions, y + dy * step / motions);
+        Settle();
+        // The hand's pace between two motions.
+        if (step < motions) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    Input().Release(1);
+    EXPECT_TRUE(PumpUntil([] { return Input().PointerFree(); })) << "the move did not end";
+}
+
 void WindowTest::ExpectMain(const std::string& text) {
     PumpUntil([&] { return Form->MainText() == text; });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

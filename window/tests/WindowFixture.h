@@ -86,6 +86,11 @@ protected:
     // Moves the pointer and releases the button there, then waits as above.
     void ReleaseOnScreen(int x, int y, unsigned button = 1);
 
+    // Presses at a screen position and drags by (dx, dy) in a number of
+    // motions at a hand's pace, then releases at once; returns when no
+    // move holds the pointer any more.
+    void DragOnScreen(int x, int y, int dx, int dy, int motions = 10);
+
     // Waits for the main display to show the text, then lets every input
     // sent so far arrive and checks the text again.
     void ExpectMain(const std::string& text);

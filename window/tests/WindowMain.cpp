@@ -38,7 +38,10 @@ int main(int argc, char* argv[]) {
     // Before any thread: the process's mount namespace becomes its own.
     marvolt::test::TrustTestAuthority();
     testing::InitGoogleTest(&argc, argv);
-    marvolt::test::TXServer server(true);
+    // A compositor beside the window manager where the environment names
+    // one (its command line).
+    const char* compositor = getenv("MARVOLT_TEST_COMPOSITOR");
+    marvolt::test::TXServer server(true, "1024x768x24", compositor ? compositor : "");
     setenv("DISPLAY", server.Name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     marvolt::test::TScratchHome home;

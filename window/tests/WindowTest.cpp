@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include "NumberText.h"
 #include "Skin.h"
 #include "WindowFixture.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 namespace marvolt::test {
@@ -247,11 +247,13 @@ TEST_F(WindowShape, TimerSleepsWhileNothingChanges) {
     EXPECT_TRUE(PumpUntil([this] { return !Form->RefreshDue(); }));
 }
 
-// Where a drag starts, in window pixels, and whether it moves the window.
+// Where a drag starts, in window pixels, its way, in how many motions it
+// goes there, and whether it moves the window.
 struct TDragCase {
     const char* Name;
     int X, Y;
     bool Moves;
+    int Dx = 60, Dy = 40, Motions = 10;
 };
 
 std::ostream& operator<<(std::ostream& out, const TDragCase& c) {
@@ -266,19 +268,10 @@ protected:
         return corner;
     }
 
-    // Presses at a window pixel and drags by (dx, dy) at a hand's pace,
-    // then releases.
-    void Drag(int x, int y, int dx, int dy) {
+    // Presses at a pixel of the window where it is now and drags.
+    void Drag(int x, int y, int dx, int dy, int motions = 10) {
         const auto [left, top] = Origin();
-        Input().MoveTo(left + x, top + y);
-        Input().Press(1);
-        for (int step = 1; step <= 10; ++step) {
-            Input().MoveTo(left + x + dx * step / 10, top + y + dy * step / 10);
-            Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-        }
-        Input().Release(1);
-        EXPECT_TRUE(PumpUntil([] { return Input().PointerFree(); })) << "the move did not end";
+        DragOnScreen(left + x, top + y, dx, dy, motions);
     }
 
     void SetUp() override {
@@ -290,13 +283,15 @@ protected:
 };
 
 // A press on the picture followed by a drag moves the window by the
-// pointer's way; a press on a key, a display, a label or the strip moves
-// nothing.  The keys and the click areas work at the new place.
+// pointer's way, also a flick of one motion released at once, wherever it
+// ends (a key, a display, a see-through pixel); a press on a key, a
+// display, a label or the strip moves nothing.  No move is left half done:
+// the keys and the click areas work at the new place.
 TEST_P(WindowDrag, MovesTheWindowFromThePictureOnly) {
     const TDragCase& drag = GetParam();
-    Drag(drag.X, drag.Y, 60, 40);
-    const auto expected =
-        drag.Moves ? std::pair(WindowLeft + 60, WindowTop + 40) : std::pair(WindowLeft, WindowTop);
+    Drag(drag.X, drag.Y, drag.Dx, drag.Dy, drag.Motions);
+    const auto expected = drag.Moves ? std::pair(WindowLeft + drag.Dx, WindowTop + drag.Dy)
+                                     : std::pair(WindowLeft, WindowTop);
     if (drag.Moves)
         EXPECT_TRUE(PumpUntil([&] { return Origin() == expected; }));
     else
@@ -318,7 +313,11 @@ INSTANTIATE_TEST_SUITE_P(From, WindowDrag,
                                            TDragCase{"Label", Component("Label2").Left + 5,
                                                      Component("Label2").Top + 8, false},
                                            TDragCase{"Strip", Component("WebBrowser1").CentreX(),
-                                                     Component("WebBrowser1").CentreY(), false}),
+                                                     Component("WebBrowser1").CentreY(), false},
+                                           TDragCase{"FlickOntoAKey", 110, 300, true, -14, -2, 1},
+                                           TDragCase{"FlickOntoADisplay", 150, 120, true, 0, 30, 1},
+                                           TDragCase{"FlickOntoSeeThrough", 70, 325, true, -18, 0,
+                                                     1}),
                          CaseName);
 
 // A click moves nothing, and every drag of a row moves the window.
@@ -347,24 +346,30 @@ TEST_F(WindowShape, IsCentredOnTheDesktopAboveOtherWindows) {
     EXPECT_STREQ(gtk_window_get_title(FormWindow()), "marvolt");
 }
 
-// A window beneath the calculator gets the presses that the calculator's
-// shape lets through.
+// A window beneath the calculator, over the whole screen, in one colour:
+// it gets the presses that the calculator's shape lets through.
 class WindowBeneath {
 public:
-    WindowBeneath() {
+    explicit WindowBeneath(std::uint32_t colour) {
         Display* display = Input().Connection;
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.event_mask = ButtonPressMask;
-        Id =
-            XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, CopyFromParent,
-                          InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+        attributes.background_pixel = colour;
+        Id = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, 24, InputOutput,
+                           DefaultVisual(display, DefaultScreen(display)),
+                           CWOverrideRedirect | CWEventMask | CWBackPixel, &attributes);
         XMapWindow(display, Id);
         XLowerWindow(display, Id);
         XSync(display, False);
     }
     ~WindowBeneath() {
         XDestroyWindow(Input().Connection, Id);
+        XSync(Input().Connection, False);
+    }
+    void Paint(std::uint32_t colour) {
+        XSetWindowBackground(Input().Connection, Id, colour);
+        XClearWindow(Input().Connection, Id);
         XSync(Input().Connection, False);
     }
     // The screen positions of the presses it got.
@@ -379,10 +384,54 @@ public:
     ::Window Id;
 };
 
-TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
+// How many pixels of the screen around and under the window that the
+// picture leaves see-through do not show the colour: a margin as wide as
+// a compositor's shadow around the window, the key-coloured pixels and the
+// column beyond the picture inside it.
+int SeeThroughUnlike(std::uint32_t colour) {
+    constexpr int margin = 24;
+    const int width = skin::WindowWidth + 2 * margin, height = skin::WindowHeight + 2 * margin;
+    const auto pixels = Input().Pixels(WindowLeft - margin, WindowTop - margin, width, height);
+    const auto shape = skin::Shape();
+    int unlike = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!cairo_region_contains_point(shape.get(), x - margin, y - margin) &&
+                pixels.at(std::size_t(y) * width + x) != colour)
+                ++unlike;
+    return unlike;
+}
+
+// How many pixels of the picture's pump and keypad, which nothing covers,
+// the screen shows unlike the picture.
+int PictureUnlike() {
+    constexpr int left = 20, top = 240, width = 250, height = 200;
+    const auto pixels = Input().Pixels(WindowLeft + left, WindowTop + top, width, height);
+    const auto shape = skin::Shape();
+    int unlike = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (cairo_region_contains_point(shape.get(), left + x, top + y) &&
+                pixels.at(std::size_t(y) * width + x) != skin::PixelAt(left + x, top + y))
+                ++unlike;
+    return unlike;
+}
+
+// Every see-through pixel shows the window beneath exactly, with or
+// without a compositor: no shadow, no dark box, and a change beneath
+// shows at once; the picture's own pixels show as drawn.  Presses there
+// reach that window.
+TEST_F(WindowShape, SeeThroughPixelsShowTheWindowBeneathAndLetPressesThrough) {
     const std::vector<std::pair<int, int>> seeThrough{{52, 325}, {414, 250}, {415, 250}, {2, 2}};
     ASSERT_EQ(skin::PixelAt(52, 325), skin::KeyColour) << "the gap between hose and pump moved";
-    WindowBeneath beneath;
+    WindowBeneath beneath(0xFF0000);
+    for (const std::uint32_t colour : {0xFF0000u, 0x0000FFu}) {
+        beneath.Paint(colour);
+        EXPECT_TRUE(PumpUntil([&] { return SeeThroughUnlike(colour) == 0; }))
+            << SeeThroughUnlike(colour) << " see-through pixels do not show " << std::hex << colour;
+    }
+    EXPECT_TRUE(PumpUntil([] { return PictureUnlike() == 0; }))
+        << PictureUnlike() << " pixels of the picture show unlike it";
     ClickArea("cislo1");
     ClickAt(110, 300);  // the picture between two keys: the calculator's own
     std::vector<std::pair<int, int>> presses, expected;
@@ -397,6 +446,41 @@ TEST_F(WindowShape, KeyColourPixelsLetPressesThrough) {
     EXPECT_EQ(presses, expected);
     ClickArea("cislo2");
     ExpectMain("12");
+}
+
+// A shape of the window as the X server holds it.
+TRegion ShapeOf(::Window window, int kind) {
+    const auto rectangles = Input().Shape(window, kind);
+    TRegion region(cairo_region_create());
+    for (const XRectangle& r : rectangles) {
+        const cairo_rectangle_int_t rectangle{r.x, r.y, r.width, r.height};
+        cairo_region_union_rectangle(region.get(), &rectangle);
+    }
+    return region;
+}
+
+// The X window takes input exactly where the picture is, also after a
+// change of scale (which sets the shapes anew): a compositor that routes
+// clicks by the input shape alone passes those on see-through pixels
+// beneath.  Without a compositor the bounding shape is the same; with one
+// the window is see-through by its alpha channel and has none.
+TEST_F(WindowShape, TakesInputWhereThePictureIsOnly) {
+    // The test program runs a compositor where the environment names one.
+    ASSERT_EQ(gdk_screen_is_composited(gdk_screen_get_default()),
+              getenv("MARVOLT_TEST_COMPOSITOR") != nullptr);
+    const auto picture = skin::Shape();
+    EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeInput).get(), picture.get()));
+    const cairo_rectangle_int_t whole{0, 0, skin::WindowWidth, skin::WindowHeight};
+    const TRegion bounding(gdk_screen_is_composited(gdk_screen_get_default())
+                               ? cairo_region_create_rectangle(&whole)
+                               : skin::Shape().release());
+    EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeBounding).get(), bounding.get()));
+    gdk_window_input_shape_combine_region(GdkWindowOf(FormWindow()), nullptr, 0, 0);
+    Settle();
+    ASSERT_FALSE(cairo_region_equal(ShapeOf(Xid(), ShapeInput).get(), picture.get()));
+    g_object_notify(G_OBJECT(FormWindow()), "scale-factor");
+    Settle();
+    EXPECT_TRUE(cairo_region_equal(ShapeOf(Xid(), ShapeInput).get(), picture.get()));
 }
 
 TEST_F(WindowShape, ErrorBoxShowsTheErrorAndTheWindowStaysUsable) {
