@@ -1,12 +1,10 @@
 #include "MainDlg.h"
 
-#include <cmath>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 
 #include "ErrorBox.h"
-#include "KeyInput.h"
+#include "GestureEvent.h"
 #include "KeyMap.h"
 #include "NumberText.h"
 #include "Placement.h"
@@ -17,54 +15,6 @@
 TMarvoltForm* MarvoltForm = nullptr;
 
 namespace {
-
-using Handler = void (TMarvoltForm::*)(GtkWidget* Sender);
-
-// The click areas over the drawn keys and buttons and the command each runs;
-// what each is called for a screen reader stands beside it in the layout.
-struct TClickArea {
-    const char* Name;
-    Handler OnClick;
-};
-
-constexpr TClickArea ClickAreas[] = {
-    {"Image2", &TMarvoltForm::Image2Click},       {"Image3", &TMarvoltForm::ClearButtonClick},
-    {"Image4", &TMarvoltForm::BackButtonClick},   {"Image5", &TMarvoltForm::Image5Click},
-    {"cislo0", &TMarvoltForm::NumberButtonClick}, {"cislo1", &TMarvoltForm::NumberButtonClick},
-    {"cislo4", &TMarvoltForm::NumberButtonClick}, {"cislo7", &TMarvoltForm::NumberButtonClick},
-    {"cislo8", &TMarvoltForm::NumberButtonClick}, {"cislo5", &TMarvoltForm::NumberButtonClick},
-    {"cislo2", &TMarvoltForm::NumberButtonClick}, {"cislo9", &TMarvoltForm::NumberButtonClick},
-    {"cislo6", &TMarvoltForm::NumberButtonClick}, {"cislo3", &TMarvoltForm::NumberButtonClick},
-    {"echange", &TMarvoltForm::EuroSBClick},      {"Image6", &TMarvoltForm::PointButtonClick},
-    {"Image7", &TMarvoltForm::Image7Click},       {"Image8", &TMarvoltForm::Image8Click},
-    {"Image9", &TMarvoltForm::Image9Click},       {"Image10", &TMarvoltForm::Image10Click},
-    {"Image11", &TMarvoltForm::Image11Click},     {"Image12", &TMarvoltForm::Image12Click},
-};
-
-// The hidden buttons that are bound to a command.  Only PointButton is ever
-// clicked, by the keyboard map.
-struct THiddenButton {
-    const char* Name;
-    Handler OnClick;
-};
-
-constexpr THiddenButton HiddenButtons[] = {
-    {"PointButton", &TMarvoltForm::PointButtonClick},
-    {"EuroSB", &TMarvoltForm::EuroSBClick},
-    {"NegativeButton", &TMarvoltForm::NegativeButtonClick},
-};
-
-// The senders a key hands to its command, as a click on the matching key
-// would: the hidden operator carriers by the operator their caption holds,
-// and the digit click areas "cislo0" to "cislo9".
-constexpr std::pair<char, const char*> OperatorCarriers[] = {
-    {'%', "PercentButton"}, {'/', "DivideButton"}, {'*', "MultiplyButton"},
-    {'-', "MinusButton"},   {'+', "PlusButton"},   {'=', "EqualButton"},
-};
-
-std::string DigitArea(char digit) {
-    return std::string("cislo") + digit;
-}
 
 constexpr unsigned TimerInterval = 100;  // ms
 
@@ -95,39 +45,6 @@ constexpr TTypeGetter TypeOf<GtkLabel> = gtk_label_get_type;
 template <>
 constexpr TTypeGetter TypeOf<GtkButton> = gtk_button_get_type;
 
-// The window's widgets in the order they were added: later ones lie above.
-std::vector<GtkWidget*> Children(GtkContainer* container) {
-    GList* list = gtk_container_get_children(container);
-    std::vector<GtkWidget*> children;
-    for (GList* child = list; child; child = child->next)
-        children.push_back(GTK_WIDGET(child->data));
-    g_list_free(list);
-    return children;
-}
-
-// A click area has no window of its own to draw in, only an input window
-// over its rectangle; the hand pointer belongs to that one.
-void SetHandPointer(GtkWidget* area) {
-    GdkWindow* parent = gtk_widget_get_window(area);
-    const marvolt::TRef<GdkCursor> cursor(
-        gdk_cursor_new_from_name(gdk_window_get_display(parent), "pointer"));
-    for (GList* child = gdk_window_peek_children(parent); child; child = child->next) {
-        gpointer owner = nullptr;
-        gdk_window_get_user_data(GDK_WINDOW(child->data), &owner);
-        if (owner == area) gdk_window_set_cursor(GDK_WINDOW(child->data), cursor.get());
-    }
-}
-
-// Where a component lies in the window, as the layout description places
-// and sizes it.
-cairo_rectangle_int_t PlaceOf(GtkWidget* component) {
-    cairo_rectangle_int_t place{};
-    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(component)), component, "x",
-                            &place.x, "y", &place.y, nullptr);
-    gtk_widget_get_size_request(component, &place.width, &place.height);
-    return place;
-}
-
 // Once per process: the screen keeps the style sheet.
 void LoadStyleSheet() {
     static bool loaded = false;
@@ -139,12 +56,6 @@ void LoadStyleSheet() {
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
                                               GTK_STYLE_PROVIDER(provider.get()),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
-// The event a gesture of one button has just taken.
-const GdkEvent* LastEvent(GtkGesture* gesture) {
-    return gtk_gesture_get_last_event(
-        gesture, gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(gesture)));
 }
 
 TMarvoltForm& Of(gpointer form) {
@@ -174,6 +85,11 @@ T* TMarvoltForm::Component(const std::string& name) const {
         throw std::runtime_error("The layout description has no component " + name + ".");
     return reinterpret_cast<T*>(component);
 }
+
+// The kinds of component that the click areas, the drag and the keys reach
+// by name from their own files.
+template GtkButton* TMarvoltForm::Component<GtkButton>(const std::string& name) const;
+template GtkFixed* TMarvoltForm::Component<GtkFixed>(const std::string& name) const;
 
 GtkWidget* TMarvoltForm::FindComponent(const std::string& name) const {
     return Component<GtkWidget>(name);
@@ -258,28 +174,11 @@ void TMarvoltForm::PresentOnScreen() {
     gtk_window_present(Window());
 }
 
-// Every signal of the window and its components is connected here, each
-// to the object that the form holds and that takes it along when it goes.
+// Every signal of the window and its components is connected here, the
+// click areas' in WireAreas and the drag's in WireDrag, each to the object
+// that the form holds and that takes it along when it goes.
 void TMarvoltForm::WireSignals() {
-    // The handlers hold the areas' addresses: the list has its full size
-    // before the first is added.
-    Areas.reserve(std::size(ClickAreas) + std::size(HiddenButtons));
-    for (const auto& [name, onClick] : ClickAreas) {
-        GtkWidget* button = GTK_WIDGET(Component<GtkButton>(name));
-        const auto place = PlaceOf(button);
-        Areas.push_back({this, button, onClick, place, marvolt::skin::KeyFace(place)});
-        TArea* area = &Areas.back();
-        g_signal_connect(button, "realize", G_CALLBACK(AreaRealized), area);
-        // Over the button's own drawing, which is transparent.
-        g_signal_connect_after(button, "draw", G_CALLBACK(AreaDrawn), area);
-        g_signal_connect(button, "state-flags-changed", G_CALLBACK(AreaStateChanged), area);
-        g_signal_connect(button, "clicked", G_CALLBACK(AreaClicked), area);
-    }
-    for (const auto& [name, onClick] : HiddenButtons) {
-        GtkWidget* button = GTK_WIDGET(Component<GtkButton>(name));
-        Areas.push_back({this, button, onClick});
-        g_signal_connect(button, "clicked", G_CALLBACK(AreaClicked), &Areas.back());
-    }
+    WireAreas();
     GtkWidget* window = GTK_WIDGET(Window());
     g_signal_connect(window, "key-press-event", G_CALLBACK(KeyPressed), this);
     g_signal_connect(window, "focus-out-event", G_CALLBACK(FocusLeft), this);
@@ -292,44 +191,7 @@ void TMarvoltForm::WireSignals() {
                                                GTK_PHASE_CAPTURE);
     gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(PressWatch.get()), 0);
     g_signal_connect(PressWatch.get(), "pressed", G_CALLBACK(Pressed), this);
-    MoveDrag.reset(gtk_gesture_drag_new(window));
-    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(MoveDrag.get()),
-                                               GTK_PHASE_BUBBLE);
-    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(MoveDrag.get()), GDK_BUTTON_PRIMARY);
-    g_signal_connect(MoveDrag.get(), "drag-begin", G_CALLBACK(DragBegun), this);
-    g_signal_connect(MoveDrag.get(), "drag-update", G_CALLBACK(DragMoved), this);
-}
-
-void TMarvoltForm::AreaRealized(GtkWidget* button, gpointer) {
-    SetHandPointer(button);
-}
-
-// While the left button is held on the area, the key under it looks
-// pressed; the area's state says so.
-gboolean TMarvoltForm::AreaDrawn(GtkWidget* button, cairo_t* cr, gpointer data) {
-    const TArea& area = *static_cast<TArea*>(data);
-    if (gtk_widget_get_state_flags(button) & GTK_STATE_FLAG_ACTIVE) {
-        cairo_translate(cr, -area.Place.x, -area.Place.y);
-        marvolt::skin::DrawPressed(cr, area.Form->SkinPicture.get(), area.Face);
-    }
-    return FALSE;
-}
-
-// Only a change of the pressed state changes how the area draws; the
-// pointer passing over it costs no repaint.
-void TMarvoltForm::AreaStateChanged(GtkWidget* button, GtkStateFlags previous, gpointer) {
-    if ((previous ^ gtk_widget_get_state_flags(button)) & GTK_STATE_FLAG_ACTIVE)
-        gtk_widget_queue_draw(button);
-}
-
-void TMarvoltForm::AreaClicked(GtkButton*, gpointer data) {
-    const TArea& area = *static_cast<TArea*>(data);
-    TMarvoltForm& form = *area.Form;
-    form.Guarded([&] { (form.*area.OnClick)(area.Button); });
-}
-
-gboolean TMarvoltForm::KeyPressed(GtkWidget*, GdkEventKey* event, gpointer form) {
-    return Of(form).OnKeyPress(*event);
+    WireDrag();
 }
 
 // When the window loses the keyboard, the page in the strip loses it too:
@@ -370,14 +232,6 @@ void TMarvoltForm::Pressed(GtkGestureMultiPress*, int, double, double, gpointer 
     Of(form).OnPress();
 }
 
-void TMarvoltForm::DragBegun(GtkGestureDrag*, double x, double y, gpointer form) {
-    Of(form).OnDragBegin(x, y);
-}
-
-void TMarvoltForm::DragMoved(GtkGestureDrag*, double dx, double dy, gpointer form) {
-    Of(form).OnDragUpdate(dx, dy);
-}
-
 // The second display follows the main one within one interval of a change
 // of the main display or of the currency; while nothing changes, the timer
 // sleeps.
@@ -405,147 +259,11 @@ void TMarvoltForm::FormCreate(GtkWidget*) {
 // A press anywhere on the calculator outside the web strip, on a click area
 // or on the picture, gives the keyboard back to the calculator.
 void TMarvoltForm::OnPress() {
-    const GdkEvent* event = LastEvent(PressWatch.get());
+    const GdkEvent* event = marvolt::LastEvent(PressWatch.get());
     GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
     GtkWidget* strip = WebBrowser1.Box();
     if (target && target != strip && !gtk_widget_is_ancestor(target, strip))
         WebBrowser1.GiveBackFocus();
-}
-
-// A press on the picture itself, not on a click area, a display or the
-// strip, followed by a drag, moves the window with the pointer.  A press
-// without a drag does nothing.  The window moves itself: a window
-// manager's move begun from the drag could start only after a quick
-// release and then stay in the move, and it would take the release from
-// the toolkit, whose gestures would stay half pressed.
-void TMarvoltForm::OnDragBegin(double x, double y) {
-    const GdkEvent* event = LastEvent(MoveDrag.get());
-    DragMoves = false;
-    DragFromPicture = event &&
-                      gtk_get_event_widget(const_cast<GdkEvent*>(event)) == GTK_WIDGET(Window()) &&
-                      ComponentAt(x, y) == GTK_WIDGET(Image1) &&
-                      gdk_event_get_root_coords(event, &DragStart.first, &DragStart.second);
-    if (DragFromPicture) gtk_window_get_position(Window(), &DragOrigin.first, &DragOrigin.second);
-}
-
-// The gesture's offsets are taken in the window, which moves: the way is
-// measured on the screen.
-void TMarvoltForm::OnDragUpdate(double, double) {
-    const GdkEvent* event = LastEvent(MoveDrag.get());
-    double x = 0, y = 0;
-    if (!DragFromPicture || !event || !gdk_event_get_root_coords(event, &x, &y)) return;
-    const double dx = x - DragStart.first, dy = y - DragStart.second;
-    int threshold = 0;
-    g_object_get(gtk_widget_get_settings(GTK_WIDGET(Window())), "gtk-dnd-drag-threshold",
-                 &threshold, nullptr);
-    if (!DragMoves && std::hypot(dx, dy) < threshold) return;
-    DragMoves = true;
-    gtk_window_move(Window(), DragOrigin.first + static_cast<int>(std::lround(dx)),
-                    DragOrigin.second + static_cast<int>(std::lround(dy)));
-}
-
-// The topmost component shown at a window pixel.  Labels and the picture
-// have no window of their own: a press on them reaches the window itself.
-GtkWidget* TMarvoltForm::ComponentAt(double x, double y) const {
-    const auto children = Children(GTK_CONTAINER(Component<GtkFixed>("Layout")));
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-        if (!gtk_widget_get_visible(*child)) continue;
-        GtkAllocation area;
-        gtk_widget_get_allocation(*child, &area);
-        if (x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height)
-            return *child;
-    }
-    return nullptr;
-}
-
-// Keys of a focused child (the web strip) are the child's own; the window
-// handles keys only while it holds the focus itself.
-bool TMarvoltForm::OnKeyPress(const GdkEventKey& event) {
-    if (gtk_window_get_focus(Window())) return false;
-    const auto state = static_cast<GdkModifierType>(event.state);
-    GtkWidget* self = GTK_WIDGET(Window());
-    bool handled = false;
-    Guarded([&] {
-        if (FormKeyDown(self, event.keyval)) {
-            handled = true;
-        } else if (marvolt::IsCopyKey(event.keyval, state)) {
-            CopyDisplay();
-            handled = true;
-        } else if (marvolt::IsPasteKey(event.keyval, state)) {
-            PasteText();
-            handled = true;
-        } else {
-            handled =
-                FormKeyPress(self, marvolt::TypedChar(event.keyval, state, marvolt::DecimalMark()));
-        }
-    });
-    return handled;
-}
-
-bool TMarvoltForm::FormKeyDown(GtkWidget*, guint Key) {
-    if (!marvolt::IsEnterKey(Key)) return false;
-    DoCalc(OperatorCarrier(marvolt::EnterKeyAction().Char));
-    return true;
-}
-
-// A key runs the handler that a click on the matching key runs, with the
-// component that click would send.
-bool TMarvoltForm::FormKeyPress(GtkWidget* Sender, char32_t Key) {
-    const auto action = marvolt::MapTypedChar(Key, marvolt::DecimalMark());
-    switch (action.Command) {
-        case marvolt::TKeyCommand::None:
-            return false;
-        case marvolt::TKeyCommand::Digit:
-            NumberButtonClick(FindComponent(DigitArea(action.Char)));
-            break;
-        case marvolt::TKeyCommand::Point:
-            gtk_button_clicked(Component<GtkButton>("PointButton"));
-            break;
-        case marvolt::TKeyCommand::Backspace:
-            BackButtonClick(Sender);
-            break;
-        case marvolt::TKeyCommand::Clear:
-            ClearButtonClick(Sender);
-            break;
-        case marvolt::TKeyCommand::Operator:
-            DoCalc(OperatorCarrier(action.Char));
-            break;
-        case marvolt::TKeyCommand::Sign:
-            NegativeButtonClick(Sender);
-            break;
-    }
-    return true;
-}
-
-GtkButton* TMarvoltForm::OperatorCarrier(char op) const {
-    for (const auto& [carried, name] : OperatorCarriers)
-        if (carried == op) return Component<GtkButton>(name);
-    throw std::logic_error(std::string("No operator carrier holds ") + op + ".");
-}
-
-void TMarvoltForm::CopyDisplay() {
-    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
-                           DisplayPanel.Caption().c_str(), -1);
-}
-
-// The one amount in the clipboard's text replaces the number being typed,
-// as if typed; nothing in the text runs a command.  A text without one
-// amount changes nothing, and the desktop's error bell says so.  The
-// clipboard answers later, maybe once the form has gone: the request holds
-// the window, so that no later form's window can take its place meanwhile.
-void TMarvoltForm::PasteText() {
-    gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), ClipboardText,
-                               g_object_ref(Window()));
-}
-
-void TMarvoltForm::ClipboardText(GtkClipboard*, const gchar* text, gpointer window) {
-    const marvolt::TRef<GtkWindow> requester(static_cast<GtkWindow*>(window));
-    if (MarvoltForm && MarvoltForm->Window() == requester.get())
-        MarvoltForm->Guarded([&] { MarvoltForm->Paste(text ? text : ""); });
-}
-
-void TMarvoltForm::Paste(const std::string& text) {
-    if (!Calculator.Paste(text)) gtk_widget_error_bell(GTK_WIDGET(Window()));
 }
 
 void TMarvoltForm::Timer1Timer() {
@@ -634,19 +352,6 @@ void TMarvoltForm::SetMainCurrency(const std::string& code) {
 
 void TMarvoltForm::SetOtherCurrency(const std::string& code) {
     gtk_label_set_text(Label2, code.c_str());
-}
-
-// An error raised in a handler ends the handler and shows in a modal error
-// box; the program goes on with the state the handler left.
-template <class F>
-bool TMarvoltForm::Guarded(F&& handler) {
-    try {
-        handler();
-        return true;
-    } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
-    }
-    return false;
 }
 
 // While the box is open the window leaves the layer above the others, so

@@ -1,6 +1,10 @@
 // The main window: the skinned calculator with its displays, its click
 // areas over the drawn keys and its keyboard map.  The handlers are thin:
 // each hands its sender's digit or operator to the calculator in one line.
+// MainDlg.cpp holds the window's set-up, the handlers of the clicks and the
+// timer, and the display interface; the click areas, the drag that moves
+// the window, and the keys (FormKeyPress, FormKeyDown) with copy and paste
+// have a file each, named below where their members are declared.
 //
 // The names of the layout description, and the roles they stand for:
 //   MarvoltForm                   the window
@@ -21,6 +25,7 @@
 
 #include <gtk/gtk.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -109,11 +114,6 @@ private:
     T* Component(const std::string& name) const;
 
     // The signals' handlers: each forwards to the form's member.
-    static void AreaRealized(GtkWidget* button, gpointer area);
-    static gboolean AreaDrawn(GtkWidget* button, cairo_t* cr, gpointer area);
-    static void AreaStateChanged(GtkWidget* button, GtkStateFlags previous, gpointer area);
-    static void AreaClicked(GtkButton* button, gpointer area);
-    static gboolean KeyPressed(GtkWidget* window, GdkEventKey* event, gpointer form);
     static gboolean FocusLeft(GtkWidget* window, GdkEventFocus* event, gpointer form);
     static gboolean FocusLeftIdle(gpointer form);
     static void WindowMapped(GtkWidget* window, gpointer form);
@@ -122,10 +122,7 @@ private:
     static void ScaleChanged(GObject* window, GParamSpec* property, gpointer form);
     static void Pressed(GtkGestureMultiPress* gesture, int count, double x, double y,
                         gpointer form);
-    static void DragBegun(GtkGestureDrag* gesture, double x, double y, gpointer form);
-    static void DragMoved(GtkGestureDrag* gesture, double dx, double dy, gpointer form);
     static gboolean Timer1Elapsed(gpointer form);
-    static void ClipboardText(GtkClipboard* clipboard, const gchar* text, gpointer window);
     static void ErrorBoxAnswered(GtkDialog* box, int response, gpointer form);
 
     void WireSignals();
@@ -134,19 +131,36 @@ private:
     marvolt::TPoint FirstPlace() const;
     void MoveToFirstPlace();
     void ApplySkin();
-    bool OnKeyPress(const GdkEventKey& event);
     void OnPress();
-    void OnDragBegin(double x, double y);
-    void OnDragUpdate(double dx, double dy);
-    GtkWidget* ComponentAt(double x, double y) const;
-    void CopyDisplay();
-    void PasteText();
-    void Paste(const std::string& text);
-    GtkButton* OperatorCarrier(char op) const;
     // Runs a handler; an error it raises goes to the error box.  False then.
     template <class F>
     bool Guarded(F&& handler);
     void ShowErrorBox(const std::string& message);
+
+    // The click areas and the hidden buttons, in MainDlgAreas.cpp.
+    void WireAreas();
+    static void AreaRealized(GtkWidget* button, gpointer area);
+    static gboolean AreaDrawn(GtkWidget* button, cairo_t* cr, gpointer area);
+    static void AreaStateChanged(GtkWidget* button, GtkStateFlags previous, gpointer area);
+    static void AreaClicked(GtkButton* button, gpointer area);
+
+    // Moving the window by a drag on its picture, in MainDlgDrag.cpp.
+    void WireDrag();
+    static void DragBegun(GtkGestureDrag* gesture, double x, double y, gpointer form);
+    static void DragMoved(GtkGestureDrag* gesture, double dx, double dy, gpointer form);
+    void OnDragBegin(double x, double y);
+    void OnDragUpdate(double dx, double dy);
+    GtkWidget* ComponentAt(double x, double y) const;
+
+    // The keys with copy and paste, in MainDlgKeys.cpp with FormKeyPress
+    // and FormKeyDown.
+    static gboolean KeyPressed(GtkWidget* window, GdkEventKey* event, gpointer form);
+    static void ClipboardText(GtkClipboard* clipboard, const gchar* text, gpointer window);
+    bool OnKeyPress(const GdkEventKey& event);
+    void CopyDisplay();
+    void PasteText();
+    void Paste(const std::string& text);
+    GtkButton* OperatorCarrier(char op) const;
 
     // The members go in the reverse of this order: the gestures, which watch
     // the window; then the window, with its widgets and every handler
@@ -186,3 +200,16 @@ private:
 
 // The one main window, set while it is being built.
 extern TMarvoltForm* MarvoltForm;
+
+// An error raised in a handler ends the handler and shows in a modal error
+// box; the program goes on with the state the handler left.
+template <class F>
+bool TMarvoltForm::Guarded(F&& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    }
+    return false;
+}
