@@ -10,7 +10,7 @@ BUILD_PKGS   := cmake g++ make pkg-config dpkg-dev libgtk-3-dev libwebkit2gtk-4.
 # The web engine's sandbox, which the strip needs to show its page.
 RUN_PKGS     := bubblewrap xdg-dbus-proxy
 TEST_PKGS    := libgtest-dev libgmock-dev libsoup-3.0-dev libxext-dev libxtst-dev xvfb xauth openbox \
-                picom mutter xdotool x11-utils imagemagick clang-format dbus-daemon man-db iproute2
+                picom xcompmgr mutter xdotool x11-utils imagemagick clang-format dbus-daemon man-db iproute2
 FUZZ_PKGS    := clang libclang-rt-dev
 BENCH_PKGS   := libbenchmark-dev galculator x11-apps libgtkmm-3.0-dev
 PACKAGE_PKGS := lintian

@@ -39,13 +39,15 @@ public:
 private:
     static gboolean Drawn(GtkWidget* window, cairo_t* cr, gpointer self);
     static gboolean Mapped(gpointer self);
+    static gboolean Settled(gpointer self);
     static void Changed(gpointer self);
 
     // Whether pixels left transparent show what lies beneath.
     bool Composited() const;
 
     GtkWindow* const Window;
-    const bool Alpha;  // the window has a visual with an alpha channel
+    const bool Alpha;     // the window has a visual with an alpha channel
+    TSource OpaqueAgain;  // added while the window is to say once more that it is opaque
 };
 
 }  // namespace marvolt
