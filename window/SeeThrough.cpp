@@ -68,7 +68,7 @@ void AnnounceOpaque(GtkWindow* window) {
 // compositor would not repaint what lies beneath.
 TSeeThrough::TSeeThrough(GtkWindow* window) : Window(window), Alpha(AlphaVisual(window)) {
     GtkWidget* widget = GTK_WIDGET(window);
-    if (Alpha) gtk_widget_set_visual(widget, AlphaVisual(window));
+    if (Alpha) gtk_widget_set_visual(widget, Alpha);
     gtk_widget_set_app_paintable(widget, TRUE);
     const auto shape = skin::Shape();
     gtk_widget_shape_combine_region(widget, Alpha ? nullptr : shape.get());

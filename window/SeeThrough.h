@@ -46,8 +46,8 @@ private:
     bool Composited() const;
 
     GtkWindow* const Window;
-    const bool Alpha;     // the window has a visual with an alpha channel
-    TSource OpaqueAgain;  // added while the window is to say once more that it is opaque
+    GdkVisual* const Alpha;  // the window's visual with an alpha channel; null: none
+    TSource OpaqueAgain;     // added while the window is to say once more that it is opaque
 };
 
 }  // namespace marvolt
